@@ -1,0 +1,97 @@
+// Row sets over a row definition and the SQL frame around them.
+//
+// A row definition R is the row buffer: CRowSet<R> derives (through the
+// command's accessor) from R, so the columns that R's column map binds are
+// fetched into and written from R's fields, and the parameters that R's
+// parameter map declares are read from R's fields when the command executes.
+// Table rows bind every column through accessor 0 and the key columns through
+// accessor 1, neither automatic; join rows have one automatic accessor.
+//
+// Every command is opened with the same four row-set properties, whatever it
+// does, and no value is ever written into a statement: keys and search
+// arguments travel as "?" parameters bound to the row.
+#pragma once
+
+#include "dbgen/exception.h"
+#include "dbgen/points.h"
+#include "platform/atl/atldbcli.h"
+#include "platform/support/aux_object.h"
+#include "platform/support/string_ex.h"
+
+namespace DbGen {
+
+// Fills `propSet` with the row-set properties of every open: changes,
+// deletions and inserts allowed, storage objects written at once, single-row
+// locks; each required.
+inline void _BuildRowSetProperties(ATL::CDBPropSet& propSet) {
+  propSet.SetGUID(DBPROPSET_ROWSET);
+  propSet.AddProperty(DBPROP_IRowsetChange, true, DBPROPOPTIONS_REQUIRED);
+  propSet.AddProperty(DBPROP_UPDATABILITY, static_cast<LONG>(DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT),
+                      DBPROPOPTIONS_REQUIRED);
+  propSet.AddProperty(DBPROP_DELAYSTORAGEOBJECTS, false, DBPROPOPTIONS_REQUIRED);
+  propSet.AddProperty(DBPROP_LOCKMODE, static_cast<LONG>(DBPROPVAL_LM_SINGLEROW), DBPROPOPTIONS_REQUIRED);
+}
+
+template <class R>
+class CRowSet : public CAuxObject,
+                public ATL::CCommand<ATL::CAccessor<R>, ATL::CRowset, ATL::CNoMultipleResults> {
+ public:
+  using Command = ATL::CCommand<ATL::CAccessor<R>, ATL::CRowset, ATL::CNoMultipleResults>;
+
+  CRowSet() = default;
+  CRowSet(const CRowSet&) = delete;
+  CRowSet& operator=(const CRowSet&) = delete;
+  ~CRowSet() override = default;
+
+  // A row set holds a result that cannot be shared; its copy is a new,
+  // closed row set over the same row definition.
+  Aux::CObj* Clone() const override { return new CRowSet<R>; }
+
+  // Opens `statement` on `session` with the row-set properties and binds R's
+  // accessors over the row buffer. Returns the HRESULT of the first step that
+  // failed, or else that of the last one; never throws. A row set that still
+  // holds an earlier result closes it first, so the new result replaces it.
+  HRESULT Open(const ATL::CSession& session, const char* statement) {
+    this->Close();
+    ATL::CDBPropSet propSet(DBPROPSET_ROWSET);
+    _BuildRowSetProperties(propSet);
+    return Command::Open(session, statement, &propSet, nullptr, DBGUID_DEFAULT, true, 1);
+  }
+};
+
+// Opens "SELECT <select list> FROM <table>[ WHERE <condition>][ ORDER BY
+// <column>]" and throws the failure. A NULL select list is "*"; an empty
+// condition is still appended.
+template <class R>
+void _OpenRowSet(const ATL::CSession& session, CRowSet<R>& rs, const char* tableName, const char* condition,
+                 const char* selectList, const char* orderBy) {
+  Aux::CStringEx statement;
+  statement.Format("SELECT %s FROM %s", selectList != nullptr ? selectList : "*", tableName);
+  if (condition != nullptr) {
+    statement += " WHERE ";
+    statement += condition;
+  }
+  if (orderBy != nullptr) {
+    statement += " ORDER BY ";
+    statement += orderBy;
+  }
+  const HRESULT hr = rs.Open(session, statement);
+  if (FAILED(hr)) ThrowException(hr);
+}
+
+// Appends the key of every remaining row to *pKeys (never emptied). A move
+// that gives anything but S_OK ends the walk without error; a failing read of
+// the key columns (accessor 1) throws, keeping the keys appended before.
+template <class R, class K>
+void _CollectKeys(CRowSet<R>& rs, CArrayEx2<K, const K&, K>* pKeys) {
+  for (;;) {
+    if (rs.MoveNext() != S_OK) return;
+    const HRESULT hr = rs.GetData(1);
+    if (FAILED(hr)) ThrowException(hr);
+    K key;
+    R::ExchangeKey(rs, key, true);
+    pKeys->Add(key);
+  }
+}
+
+}  // namespace DbGen

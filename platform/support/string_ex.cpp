@@ -1,0 +1,18 @@
+#include "platform/support/string_ex.h"
+
+#include <new>
+
+void Aux::CStringEx::Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatV(format, args);
+  va_end(args);
+}
+
+void Aux::ConstructElements(CStringEx* elements, int count) {
+  for (; count > 0; --count, ++elements) ::new (static_cast<void*>(elements)) CStringEx;
+}
+
+void Aux::DestructElements(CStringEx* elements, int count) {
+  for (; count > 0; --count, ++elements) elements->~CStringEx();
+}

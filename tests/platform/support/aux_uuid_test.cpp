@@ -1,0 +1,187 @@
+#include "platform/support/aux_uuid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/mfc/carchive.h"
+#include "platform/mfc/cfile.h"
+
+namespace {
+
+constexpr const char* kText = "{0123ABCD-4567-89EF-FEDC-BA9876543210}";
+
+TEST(AuxUUID, TextFormsAndParsing) {
+  const struct {
+    const char* input;
+    const char* text;  // "" : the unknown identifier
+  } cases[] = {
+      {kText, kText},
+      {"{0123abcd-4567-89ef-fedc-ba9876543210}", kText},
+      {"0123abcd-4567-89EF-fedc-BA9876543210", kText},
+      {"", ""},
+      {nullptr, ""},
+      {"{00000000-0000-0000-0000-000000000000}", ""},
+      {"{0123ABCD-4567-89EF-FEDC-BA9876543210", ""},   // one brace
+      {"0123ABCD-4567-89EF-FEDC-BA9876543210}", ""},
+      {"{0123ABCD-4567-89EF-FEDC-BA987654321G}", ""},  // not hex
+      {"{0123ABCD+4567-89EF-FEDC-BA9876543210}", ""},  // wrong separator
+      {"0123ABCD456789EFFEDCBA9876543210", ""},        // no separators
+      {" {0123ABCD-4567-89EF-FEDC-BA9876543210}", ""}, // blank before
+      {"{0123ABCD-4567-89EF-FEDC-BA9876543210}x", ""},
+  };
+  for (const auto& c : cases) {
+    const CAuxUUID id(c.input);
+    EXPECT_STREQ(id.GetString(), c.text) << (c.input ? c.input : "(null)");
+    EXPECT_EQ(id.IsUnknown(), *c.text == '\0') << (c.input ? c.input : "(null)");
+  }
+
+  const CAuxUUID id(kText);
+  EXPECT_STREQ(id.GetStdString(), "0123abcd-4567-89ef-fedc-ba9876543210");
+  GUID g;
+  ASSERT_TRUE(id.Get(g));
+  EXPECT_EQ(g.Data1, 0x0123ABCDu);
+  EXPECT_EQ(g.Data2, 0x4567);
+  EXPECT_EQ(g.Data3, 0x89EF);
+  const BYTE data4[8] = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+  EXPECT_EQ(std::memcmp(g.Data4, data4, 8), 0);
+  EXPECT_EQ(CAuxUUID(g), id);
+
+  char buffer[41];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_TRUE(id.Get(buffer));
+  EXPECT_STREQ(buffer, kText);
+  EXPECT_TRUE(CAuxUUID("").Get(buffer));
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(id.Get(static_cast<char*>(nullptr)));
+  EXPECT_STREQ(CAuxUUID("").GetStdString(), "");
+}
+
+TEST(AuxUUID, NewIdentifiersAreKnownAndDistinct) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 200; ++i) {
+    CAuxUUID id;
+    ASSERT_FALSE(id.IsUnknown());
+    ASSERT_EQ(std::strlen(id.GetString()), 38u);
+    EXPECT_EQ(CAuxUUID(id.GetString()), id);  // the text converts back
+    EXPECT_TRUE(seen.insert(id.GetString()).second);
+  }
+  CAuxUUID id("");
+  CAuxUUID& same = id.CreateNew();
+  EXPECT_EQ(&same, &id);
+  EXPECT_FALSE(id.IsUnknown());
+  const std::string before = id.GetString();
+  id.CreateNew();
+  EXPECT_NE(before, id.GetString());
+  id.SetUnknown();
+  EXPECT_TRUE(id.IsUnknown());
+  EXPECT_STREQ(id.GetString(), "");
+}
+
+TEST(AuxUUID, OrderEqualityAndHashAgreeWithTheText) {
+  const char* sorted[] = {
+      "",
+      "{00000000-0000-0000-0000-000000000001}",
+      "{00000000-0000-0000-0100-000000000000}",
+      "{00000000-0000-0001-0000-000000000000}",
+      "{00000000-0001-0000-0000-000000000000}",
+      "{00000001-0000-0000-0000-000000000000}",
+      "{0000FFFF-0000-0000-0000-000000000000}",
+      "{FFFFFFFF-0000-0000-0000-000000000000}",
+  };
+  const int n = int(std::size(sorted));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const CAuxUUID a(sorted[i]), b(sorted[j]);
+      const int expected = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(a.RawCmp(b), expected) << sorted[i] << " " << sorted[j];
+      EXPECT_EQ(a < b, i < j);
+      EXPECT_EQ(a > b, i > j);
+      EXPECT_EQ(a == b, i == j);
+      EXPECT_EQ(a != b, i != j);
+      if (i == j) {
+        EXPECT_EQ(HashKey(a), HashKey(b));
+      }
+    }
+  }
+  // Equal identifiers from different texts hash alike; both overloads agree.
+  CAuxUUID upper(kText), lower("0123abcd-4567-89ef-fedc-ba9876543210");
+  EXPECT_EQ(HashKey(upper), HashKey(static_cast<const CAuxUUID&>(lower)));
+  // FNV-1a of 16 zero bytes: the hash is fixed, not an address.
+  EXPECT_EQ(HashKey(CAuxUUID("")), 0x69691905u);
+  std::set<UINT> hashes;
+  for (int i = 0; i < 100; ++i) hashes.insert(HashKey(CAuxUUID()));
+  EXPECT_GT(hashes.size(), 95u);
+}
+
+TEST(AuxUUID, CopyCloneAssign) {
+  const CAuxUUID id(kText);
+  CAuxUUID copy(id);
+  EXPECT_EQ(copy, id);
+  EXPECT_STREQ(copy.GetString(), kText);
+  CAuxUUID other;
+  other = id;
+  EXPECT_EQ(other, id);
+  other = other;
+  EXPECT_STREQ(other.GetString(), kText);
+
+  std::unique_ptr<Aux::CObj> clone(id.Clone());
+  auto* cloned = dynamic_cast<CAuxUUID*>(clone.get());
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(*cloned, id);
+  EXPECT_STREQ(cloned->GetRuntimeClass()->m_lpszClassName, "CAuxUUID");
+
+  CAuxUUID target("");
+  EXPECT_TRUE(target.Assign(id));
+  EXPECT_EQ(target, id);
+  target.SetUnknown();
+  target.Copy(id);
+  EXPECT_EQ(target, id);
+}
+
+std::vector<BYTE> Store(CAuxUUID& id) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    id.Serialize(ar);
+    ar.Close();
+  }
+  return std::vector<BYTE>(file.GetBufferPtr(), file.GetBufferPtr() + file.GetLength());
+}
+
+TEST(AuxUUID, ArchiveFormIsTheLittleEndianGuid) {
+  CAuxUUID id(kText);
+  const std::vector<BYTE> expected = {0xCD, 0xAB, 0x23, 0x01, 0x67, 0x45, 0xEF, 0x89,
+                                      0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+  std::vector<BYTE> bytes = Store(id);
+  EXPECT_EQ(bytes, expected);
+  CAuxUUID unknown("");
+  EXPECT_EQ(Store(unknown), std::vector<BYTE>(16, 0));
+
+  for (std::size_t size = 0; size <= bytes.size(); ++size) {
+    CMemFile file(bytes.data(), UINT(size));
+    CArchive ar(&file, CArchive::load);
+    CAuxUUID loaded("");
+    if (size == bytes.size()) {
+      loaded.Serialize(ar);
+      EXPECT_EQ(loaded, id);
+      EXPECT_STREQ(loaded.GetString(), kText);  // the text follows the load
+      continue;
+    }
+    try {
+      loaded.Serialize(ar);
+      ADD_FAILURE() << "no exception at size " << size;
+    } catch (CArchiveException* e) {
+      EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+      e->Delete();
+    }
+    ar.Abort();
+  }
+  EXPECT_TRUE(CAuxUUID::GetThisClass()->IsDerivedFrom(RUNTIME_CLASS(CAuxObject)));
+  EXPECT_EQ(CRuntimeClass::FromName("CAuxUUID"), RUNTIME_CLASS(CAuxUUID));
+}
+
+}  // namespace
