@@ -1,5 +1,3 @@
-// Built once the consumer templates are in the tree.
-#if __has_include("platform/atl/atldbcli.h") && __has_include("platform/oledb/oledb.h")
 #include "dbgen/blob_stream.h"
 
 #include <cstring>
@@ -77,4 +75,3 @@ void CISSHelper::Clear() {
 }
 
 }  // namespace DbGen
-#endif

@@ -50,9 +50,9 @@ class CRowSet : public CAuxObject,
   // Opens `statement` on `session` with the row-set properties and binds R's
   // accessors over the row buffer. Returns the HRESULT of the first step that
   // failed, or else that of the last one; never throws. A row set that still
-  // holds an earlier result closes it first, so the new result replaces it.
+  // holds an earlier result releases it (its current row, accessors, row set
+  // and command) before the new command is made.
   HRESULT Open(const ATL::CSession& session, const char* statement) {
-    this->Close();
     ATL::CDBPropSet propSet(DBPROPSET_ROWSET);
     _BuildRowSetProperties(propSet);
     return Command::Open(session, statement, &propSet, nullptr, DBGUID_DEFAULT, true, 1);

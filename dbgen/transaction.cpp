@@ -1,5 +1,3 @@
-// Built once the consumer templates are in the tree.
-#if __has_include("platform/atl/atldbcli.h") && __has_include("platform/oledb/oledb.h")
 #include "dbgen/transaction.h"
 
 #include "platform/atl/atldbcli.h"
@@ -61,4 +59,3 @@ void CI_Transaction::Commit() { CTransaction::Commit(); }
 void CI_Transaction::Abort() { CTransaction::Abort(); }
 
 }  // namespace DbGen
-#endif

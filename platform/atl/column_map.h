@@ -108,6 +108,13 @@
 #define COLUMN_ENTRY_TYPE_SIZE(nOrdinal, wType, nLength, data) \
   _atlCollector.Add((nOrdinal), (wType), (nLength), 0, 0, &_atlRow->data, nullptr, nullptr);
 
+#define COLUMN_ENTRY_TYPE_STATUS(nOrdinal, wType, data, status)                                    \
+  _atlCollector.Add((nOrdinal), (wType), sizeof(_atlRow->data), 0, 0, &_atlRow->data, nullptr, \
+                    &_atlRow->status);
+
+#define COLUMN_ENTRY_TYPE_SIZE_STATUS(nOrdinal, wType, nLength, data, status)               \
+  _atlCollector.Add((nOrdinal), (wType), (nLength), 0, 0, &_atlRow->data, nullptr, &_atlRow->status);
+
 #define COLUMN_ENTRY_STATUS(nOrdinal, data, status)                                         \
   _atlCollector.Add((nOrdinal), ::ATL::_OleDbTypeOf(&_atlRow->data), sizeof(_atlRow->data), \
                     0, 0, &_atlRow->data, nullptr, &_atlRow->status);

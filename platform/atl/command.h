@@ -96,7 +96,8 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
   //  6. with bBind, every accessor of the column map is bound over the row
   //     buffer.
   // The result is that of the first step that fails, else that of the last
-  // step that ran (a success code with a warning passes through).
+  // step that ran (a success code with a warning passes through). A failed
+  // open leaves no row set open.
   HRESULT Open(const CSession& session, const char* szCommand = nullptr, DBPROPSET* pPropSet = nullptr,
                DBROWCOUNT* pRowsAffected = nullptr, REFGUID guidCommand = DBGUID_DEFAULT,
                bool bBind = true, ULONG ulPropSets = 0) {
@@ -151,7 +152,10 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
       // A statement that returns no rows leaves nothing to bind.
       if (bBind && TRowset::IsOpen()) {
         const HRESULT hrBind = Base::Bind();
-        if (FAILED(hrBind)) return hrBind;
+        if (FAILED(hrBind)) {
+          Base::Close();
+          return hrBind;
+        }
         if (hrBind != S_OK) hr = hrBind;
       }
     } else {

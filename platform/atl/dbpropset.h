@@ -54,4 +54,6 @@ class CDBPropSet : public DBPROPSET {
   void CopyFrom(const CDBPropSet& other);
 };
 
+static_assert(sizeof(CDBPropSet) == sizeof(DBPROPSET), "an array of sets must be an array of DBPROPSET");
+
 }  // namespace ATL

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -69,7 +70,8 @@ std::optional<Tokens> Tokenize(std::string_view s) {
     }
     const size_t begin = i;
     Kind kind = Kind::Punct;
-    if (c == '\'' || c == '"' || c == '`' || ((c == 'x' || c == 'X') && i + 1 < n && s[i + 1] == '\'')) {
+    if (c == '\'' || c == '"' || c == '`' ||
+        ((c == 'x' || c == 'X') && i + 1 < n && s[i + 1] == '\'')) {
       kind = c == '\'' ? Kind::String : (c == '"' || c == '`') ? Kind::QuotedName : Kind::Blob;
       if (kind == Kind::Blob) ++i;
       const char quote = s[i++];
@@ -119,7 +121,8 @@ std::optional<Tokens> Tokenize(std::string_view s) {
       while (i < n && IsIdentChar(s[i])) ++i;
       kind = Kind::Param;
     } else {
-      static constexpr std::string_view kTwo[] = {"<=", ">=", "<>", "!=", "==", "||", "<<", ">>", "->"};
+      static constexpr std::string_view kTwo[] = {
+          "<=", ">=", "<>", "!=", "==", "||", "<<", ">>", "->"};
       i += 1;
       for (std::string_view op : kTwo)
         if (s.substr(begin, 2) == op) i = begin + 2;
@@ -231,8 +234,8 @@ std::string ApplyEdits(std::string_view s, std::vector<Edit> edits) {
 
 // Words that end a column's type and begin its constraints.
 bool StartsColumnConstraint(const Token& t) {
-  return IsAnyWord(t, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
-                       "REFERENCES", "GENERATED", "AS"});
+  return IsAnyWord(t, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT",
+                       "COLLATE", "REFERENCES", "GENERATED", "AS"});
 }
 
 bool StartsTableConstraint(const Token& t) {
@@ -243,7 +246,8 @@ bool StartsTableConstraint(const Token& t) {
 // also names CHAR ("CHARINT"); otherwise CHAR, CLOB or TEXT give text.
 bool HasTextAffinity(const std::string& upperType) {
   if (upperType.find("INT") != npos) return false;
-  return upperType.find("CHAR") != npos || upperType.find("CLOB") != npos || upperType.find("TEXT") != npos;
+  return upperType.find("CHAR") != npos || upperType.find("CLOB") != npos ||
+         upperType.find("TEXT") != npos;
 }
 
 // The edits that one column definition t[b, e) needs.
@@ -271,9 +275,12 @@ void ColumnEdits(const Tokens& t, size_t b, size_t e, std::vector<Edit>& edits) 
   if (!HasTextAffinity(type)) return;
   int depth = 0;
   for (size_t j = i; j < e; ++j) {
-    if (IsPunct(t[j], "(")) ++depth;
-    else if (IsPunct(t[j], ")")) --depth;
-    else if (depth == 0 && IsWord(t[j], "COLLATE")) return;  // the author chose a collation
+    if (IsPunct(t[j], "("))
+      ++depth;
+    else if (IsPunct(t[j], ")"))
+      --depth;
+    else if (depth == 0 && IsWord(t[j], "COLLATE"))
+      return;  // the author chose a collation
   }
   edits.push_back({typeEnd, 0, " COLLATE NOCASE"});
 }
@@ -301,7 +308,9 @@ std::optional<TableText> ParseCreateTable(const Tokens& t) {
   if (!word("CREATE")) return std::nullopt;
   if (!word("TEMP")) word("TEMPORARY");
   if (!word("TABLE")) return std::nullopt;
-  if (i + 2 < t.size() && IsWord(t[i], "IF") && IsWord(t[i + 1], "NOT") && IsWord(t[i + 2], "EXISTS")) i += 3;
+  if (i + 2 < t.size() && IsWord(t[i], "IF") && IsWord(t[i + 1], "NOT") &&
+      IsWord(t[i + 2], "EXISTS"))
+    i += 3;
   if (i >= t.size() || !IsName(t[i])) return std::nullopt;
   ++i;
   if (i + 1 < t.size() && IsPunct(t[i], ".") && IsName(t[i + 1])) i += 2;
@@ -337,7 +346,8 @@ std::optional<std::string> RewriteCreateTable(std::string_view sql, const Tokens
 
 // Position after "ALTER TABLE [schema.]name", or npos.
 size_t SkipAlterTable(const Tokens& t) {
-  if (t.size() < 3 || !IsWord(t[0], "ALTER") || !IsWord(t[1], "TABLE") || !IsName(t[2])) return npos;
+  if (t.size() < 3 || !IsWord(t[0], "ALTER") || !IsWord(t[1], "TABLE") || !IsName(t[2]))
+    return npos;
   size_t i = 3;
   if (i + 1 < t.size() && IsPunct(t[i], ".") && IsName(t[i + 1])) i += 2;
   return i;
@@ -375,8 +385,8 @@ struct JoinExpr;
 
 struct Source {
   bool group = false;
-  size_t b = 0, e = 0;  // a table reference: its tokens, name and alias
-  std::string ref;      // the folded name by which conditions refer to it
+  size_t b = 0, e = 0;              // a table reference: its tokens, name and alias
+  std::string ref;                  // the folded name by which conditions refer to it
   std::unique_ptr<JoinExpr> inner;  // a parenthesised join
 };
 
@@ -392,7 +402,8 @@ struct JoinExpr {
 };
 
 bool IsClauseWord(const Token& t) {
-  return IsAnyWord(t, {"WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "UNION", "INTERSECT", "EXCEPT"});
+  return IsAnyWord(
+      t, {"WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "UNION", "INTERSECT", "EXCEPT"});
 }
 
 bool IsJoinWord(const Token& t) {
@@ -431,7 +442,8 @@ class FromParser {
           ++nest;
         } else if (IsPunct(tok, ")")) {
           if (nest-- == 0) break;
-        } else if (nest == 0 && (IsJoinWord(tok) || IsClauseWord(tok) || IsPunct(tok, ",") || IsPunct(tok, ";"))) {
+        } else if (nest == 0 && (IsJoinWord(tok) || IsClauseWord(tok) || IsPunct(tok, ",") ||
+                                 IsPunct(tok, ";"))) {
           break;
         }
       }
@@ -456,10 +468,14 @@ class FromParser {
       ++i_;
       return true;
     }
-    if (IsWord(t_[i_], "INNER")) op = Op::Inner;
-    else if (IsWord(t_[i_], "LEFT")) op = Op::Left;
-    else if (IsWord(t_[i_], "RIGHT")) op = Op::Right;
-    else return false;
+    if (IsWord(t_[i_], "INNER"))
+      op = Op::Inner;
+    else if (IsWord(t_[i_], "LEFT"))
+      op = Op::Left;
+    else if (IsWord(t_[i_], "RIGHT"))
+      op = Op::Right;
+    else
+      return false;
     ++i_;
     if (op != Op::Inner && i_ < t_.size() && IsWord(t_[i_], "OUTER")) ++i_;
     if (i_ >= t_.size() || !IsWord(t_[i_], "JOIN")) return false;
@@ -552,7 +568,8 @@ bool Flatten(const JoinExpr& x, Chain& out) {
 // the form "T.c <cmp> operand" or "operand <cmp> T.c" (operand a parameter, a
 // literal or another "U.c") names its tables. Any other shape names none, and
 // a top-level OR, BETWEEN or CASE makes the whole condition name none.
-std::set<std::string> NullRejected(const Tokens& t, size_t b, size_t e, const std::set<std::string>& refs) {
+std::set<std::string> NullRejected(const Tokens& t, size_t b, size_t e,
+                                   const std::set<std::string>& refs) {
   std::set<std::string> out;
   std::vector<std::pair<size_t, size_t>> parts;
   int depth = 0;
@@ -649,7 +666,8 @@ std::optional<std::string> RewriteJoins(std::string_view sql, const Tokens& t) {
     } else if (depth == 0) {
       if (IsWord(t[i], "FROM")) from = i;
       // A bare "*" lists the columns in FROM-clause order, which changes.
-      else if (IsPunct(t[i], "*") && !IsPunct(t[i - 1], ".")) return std::nullopt;
+      else if (IsPunct(t[i], "*") && !IsPunct(t[i - 1], "."))
+        return std::nullopt;
     }
   }
   if (from == npos) return std::nullopt;
@@ -658,7 +676,8 @@ std::optional<std::string> RewriteJoins(std::string_view sql, const Tokens& t) {
   const std::unique_ptr<JoinExpr> expr = parser.ParseExpr(0);
   if (!expr || !parser.Rewritable()) return std::nullopt;
   const size_t fromEnd = parser.Position();
-  if (fromEnd < t.size() && !IsClauseWord(t[fromEnd]) && !IsPunct(t[fromEnd], ";")) return std::nullopt;
+  if (fromEnd < t.size() && !IsClauseWord(t[fromEnd]) && !IsPunct(t[fromEnd], ";"))
+    return std::nullopt;
 
   // The rest must be one plain SELECT: no compound, nothing after a ';'.
   size_t whereB = npos, whereE = npos;
@@ -671,18 +690,22 @@ std::optional<std::string> RewriteJoins(std::string_view sql, const Tokens& t) {
     } else if (depth == 0) {
       if (IsAnyWord(t[i], {"UNION", "INTERSECT", "EXCEPT"})) return std::nullopt;
       if (IsPunct(t[i], ";") && !OnlyTerminatorFrom(t, i)) return std::nullopt;
-      if (whereB != npos && whereE == npos && (IsClauseWord(t[i]) || IsPunct(t[i], ";"))) whereE = i;
+      if (whereB != npos && whereE == npos && (IsClauseWord(t[i]) || IsPunct(t[i], ";")))
+        whereE = i;
       if (IsWord(t[i], "WHERE")) whereB = i + 1;
     }
   }
-  if (whereB == npos) whereB = whereE = 0;
-  else if (whereE == npos) whereE = t.size();
+  if (whereB == npos)
+    whereB = whereE = 0;
+  else if (whereE == npos)
+    whereE = t.size();
 
   Chain chain;
   if (!Flatten(*expr, chain)) return std::nullopt;
   std::set<std::string> seen{chain.ref};
   for (const Link& l : chain.links)
-    if (!seen.insert(l.ref).second) return std::nullopt;  // ambiguous names: the engine's error, not ours
+    if (!seen.insert(l.ref).second)
+      return std::nullopt;  // ambiguous names: the engine's error, not ours
   StrengthenJoins(t, chain, whereB, whereE);
 
   std::string out(sql.substr(0, t[from].End()));
@@ -695,7 +718,8 @@ std::optional<std::string> RewriteJoins(std::string_view sql, const Tokens& t) {
     out += TextOf(sql, t, l.onB, l.onE);
   }
   const std::string_view tail = sql.substr(t[fromEnd - 1].End());
-  if (!tail.empty() && (IsIdentChar(tail.front()) || tail.front() == '"' || tail.front() == '[')) out += ' ';
+  if (!tail.empty() && (IsIdentChar(tail.front()) || tail.front() == '"' || tail.front() == '['))
+    out += ' ';
   out += tail;
   return out;
 }
@@ -723,7 +747,8 @@ struct AddConstraint {
 //   key := PRIMARY KEY (cols) | UNIQUE (cols)
 //        | FOREIGN KEY (cols) REFERENCES p (cols) { ON DELETE|UPDATE action }
 //   action := CASCADE | RESTRICT | SET NULL | SET DEFAULT | NO ACTION
-std::optional<AddConstraint> ParseAddConstraint(std::string_view sql, const Tokens& t, std::string& why) {
+std::optional<AddConstraint> ParseAddConstraint(std::string_view sql, const Tokens& t,
+                                                std::string& why) {
   size_t i = SkipAlterTable(t);
   auto fail = [&](const char* what) -> std::optional<AddConstraint> {
     why = what;
@@ -736,7 +761,8 @@ std::optional<AddConstraint> ParseAddConstraint(std::string_view sql, const Toke
   }
   AddConstraint out;
   out.table = NameOf(t[i - 1]);
-  if (i == 5 && !EqualNoCase(NameOf(t[2]), "main")) return fail("constraints are added to tables of the main database only");
+  if (i == 5 && !EqualNoCase(NameOf(t[2]), "main"))
+    return fail("constraints are added to tables of the main database only");
   if (i >= t.size() || !IsWord(t[i], "ADD")) return fail("ADD expected");
   ++i;
 
@@ -792,7 +818,8 @@ std::optional<AddConstraint> ParseAddConstraint(std::string_view sql, const Toke
         }
       }
       if (c.columns.size() != c.parentColumns.size())
-        return fail("number of columns in foreign key does not match the number of referenced columns");
+        return fail(
+            "number of columns in foreign key does not match the number of referenced columns");
     } else {
       return fail("PRIMARY KEY, UNIQUE or FOREIGN KEY expected");
     }
@@ -824,7 +851,8 @@ class Statement {
   int Step() { return sqlite3_step(stmt_); }
   std::string Text(int column) const {
     const unsigned char* p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, column)))
+    return p ? std::string(reinterpret_cast<const char*>(p),
+                           size_t(sqlite3_column_bytes(stmt_, column)))
              : std::string();
   }
   bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
@@ -869,7 +897,9 @@ struct Table {
 
 Result LoadTable(sqlite3* db, const std::string& wanted, Table& out) {
   Statement q;
-  if (int rc = q.Prepare(db, "SELECT name, sql FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  if (int rc = q.Prepare(db,
+                         "SELECT name, sql FROM main.sqlite_schema WHERE type = 'table' AND name = "
+                         "?1 COLLATE NOCASE");
       rc != SQLITE_OK)
     return EngineFailure(db, rc);
   q.Bind(1, wanted);
@@ -880,10 +910,13 @@ Result LoadTable(sqlite3* db, const std::string& wanted, Table& out) {
   out.sql = q.Text(1);
   out.columns.clear();
   Statement cols;
-  if (rc = cols.Prepare(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1, 'main')"); rc != SQLITE_OK)
+  if (rc =
+          cols.Prepare(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1, 'main')");
+      rc != SQLITE_OK)
     return EngineFailure(db, rc);
   cols.Bind(1, out.name);
-  while ((rc = cols.Step()) == SQLITE_ROW) out.columns.push_back({cols.Text(0), cols.Text(1), cols.Int(2) != 0, cols.Int(3)});
+  while ((rc = cols.Step()) == SQLITE_ROW)
+    out.columns.push_back({cols.Text(0), cols.Text(1), cols.Int(2) != 0, cols.Int(3)});
   if (rc != SQLITE_DONE) return EngineFailure(db, rc);
   return std::nullopt;
 }
@@ -892,16 +925,18 @@ Result CheckColumns(const Table& table, const std::vector<std::string>& columns)
   std::set<std::string> seen;
   for (const std::string& c : columns) {
     if (!table.Find(c)) return Failure{SQLITE_ERROR, "no such column: " + table.name + "." + c};
-    if (!seen.insert(Fold(c)).second) return Failure{SQLITE_ERROR, "column " + c + " named more than once"};
+    if (!seen.insert(Fold(c)).second)
+      return Failure{SQLITE_ERROR, "column " + c + " named more than once"};
   }
   return std::nullopt;
 }
 
-// True when the table holds a constraint or the database an object (table,
-// index, ...) of that name: constraint names are unique across the database.
+// Refuses a name that the table already gives a constraint or the database an
+// object (table, index, ...): constraint names are unique in the database.
 Result CheckNameFree(sqlite3* db, const Table& table, const std::string& name) {
   Statement q;
-  if (int rc = q.Prepare(db, "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE"); rc != SQLITE_OK)
+  if (int rc = q.Prepare(db, "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+      rc != SQLITE_OK)
     return EngineFailure(db, rc);
   q.Bind(1, name);
   const int rc = q.Step();
@@ -909,7 +944,8 @@ Result CheckNameFree(sqlite3* db, const Table& table, const std::string& name) {
   bool used = rc == SQLITE_ROW;
   if (std::optional<Tokens> t = Tokenize(table.sql)) {
     for (size_t i = 0; i + 1 < t->size() && !used; ++i)
-      used = IsWord((*t)[i], "CONSTRAINT") && IsName((*t)[i + 1]) && EqualNoCase(NameOf((*t)[i + 1]), name);
+      used = IsWord((*t)[i], "CONSTRAINT") && IsName((*t)[i + 1]) &&
+             EqualNoCase(NameOf((*t)[i + 1]), name);
   }
   if (used) return Failure{SQLITE_ERROR, "constraint " + name + " already exists"};
   return std::nullopt;
@@ -927,9 +963,11 @@ Result ReplaceTableText(sqlite3* db, const Table& table, const std::string& sql)
   int version = 0;
   {
     Statement q;
-    if (int rc = q.Prepare(db, "PRAGMA writable_schema"); rc != SQLITE_OK) return EngineFailure(db, rc);
+    if (int rc = q.Prepare(db, "PRAGMA writable_schema"); rc != SQLITE_OK)
+      return EngineFailure(db, rc);
     if (q.Step() == SQLITE_ROW) writable = q.Int(0);
-    if (int rc = q.Prepare(db, "PRAGMA main.schema_version"); rc != SQLITE_OK) return EngineFailure(db, rc);
+    if (int rc = q.Prepare(db, "PRAGMA main.schema_version"); rc != SQLITE_OK)
+      return EngineFailure(db, rc);
     if (int rc = q.Step(); rc != SQLITE_ROW) return EngineFailure(db, rc);
     version = q.Int(0);
   }
@@ -938,18 +976,23 @@ Result ReplaceTableText(sqlite3* db, const Table& table, const std::string& sql)
   Result result = Exec(db, "PRAGMA writable_schema = ON");
   if (!result) {
     Statement update;
-    if (int rc = update.Prepare(db, "UPDATE main.sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2");
+    if (int rc = update.Prepare(
+            db, "UPDATE main.sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2");
         rc != SQLITE_OK) {
       result = EngineFailure(db, rc);
     } else {
       update.Bind(1, sql);
       update.Bind(2, table.name);
-      if (int rc = update.Step(); rc != SQLITE_DONE) result = EngineFailure(db, rc);
-      else if (sqlite3_changes(db) != 1) result = Failure{SQLITE_ERROR, "no such table: " + table.name};
+      if (int rc = update.Step(); rc != SQLITE_DONE)
+        result = EngineFailure(db, rc);
+      else if (sqlite3_changes(db) != 1)
+        result = Failure{SQLITE_ERROR, "no such table: " + table.name};
     }
   }
   // Every connection re-reads the schema when its version changes.
-  if (!result) result = Exec(db, "PRAGMA main.schema_version = " + std::to_string(version + 1));
+  // The version is a 32-bit cookie; it wraps rather than overflows.
+  const int32_t next = int32_t(uint32_t(version) + 1u);
+  if (!result) result = Exec(db, "PRAGMA main.schema_version = " + std::to_string(next));
   // RESET also reloads this connection's schema at once. It runs whatever
   // happened above, so that writing the schema is never left switched on.
   Result reset = Exec(db, "PRAGMA writable_schema = RESET");
@@ -963,7 +1006,8 @@ Result ReplaceTableText(sqlite3* db, const Table& table, const std::string& sql)
 
 // The stored text of `table` with `extra` inserted after the definition of
 // each column named in `columns`.
-std::optional<std::string> WithColumnSuffix(const Table& table, const std::vector<std::string>& columns,
+std::optional<std::string> WithColumnSuffix(const Table& table,
+                                            const std::vector<std::string>& columns,
                                             std::string_view extra) {
   const std::optional<Tokens> t = Tokenize(table.sql);
   if (!t) return std::nullopt;
@@ -971,9 +1015,10 @@ std::optional<std::string> WithColumnSuffix(const Table& table, const std::vecto
   if (!text) return std::nullopt;
   std::vector<Edit> edits;
   for (const std::string& c : columns) {
-    auto el = std::find_if(text->elements.begin(), text->elements.end(), [&](const TableText::Element& e) {
-      return !e.constraint && IsName((*t)[e.b]) && EqualNoCase(NameOf((*t)[e.b]), c);
-    });
+    auto el = std::find_if(
+        text->elements.begin(), text->elements.end(), [&](const TableText::Element& e) {
+          return !e.constraint && IsName((*t)[e.b]) && EqualNoCase(NameOf((*t)[e.b]), c);
+        });
     if (el == text->elements.end()) return std::nullopt;
     edits.push_back({(*t)[el->e - 1].End(), 0, std::string(extra)});
   }
@@ -989,10 +1034,11 @@ std::optional<std::string> WithTableConstraint(const Table& table, std::string_v
   return ApplyEdits(table.sql, {{(*t)[text->close].pos, 0, ", " + std::string(constraint)}});
 }
 
-// True when `columns` of `parent` are its rowid alias or the key columns of a
-// complete (not partial) unique index: the parent key that SQLite's foreign
-// keys need.
-Result CheckParentKey(sqlite3* db, const Table& parent, const std::vector<std::string>& columns, bool& found) {
+// Sets `found` when `columns` of `parent` are its rowid alias or the key
+// columns of a complete (not partial) unique index: the parent key that
+// SQLite's foreign keys need.
+Result CheckParentKey(sqlite3* db, const Table& parent, const std::vector<std::string>& columns,
+                      bool& found) {
   found = false;
   std::set<std::string> wanted;
   for (const std::string& c : columns) wanted.insert(Fold(c));
@@ -1006,14 +1052,16 @@ Result CheckParentKey(sqlite3* db, const Table& parent, const std::vector<std::s
     }
   }
   Statement list;
-  if (int rc = list.Prepare(db, "SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" AND NOT partial");
+  if (int rc = list.Prepare(
+          db, "SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" AND NOT partial");
       rc != SQLITE_OK)
     return EngineFailure(db, rc);
   list.Bind(1, parent.name);
   int rc = SQLITE_DONE;
   while (!found && (rc = list.Step()) == SQLITE_ROW) {
     Statement info;
-    if (int prc = info.Prepare(db, "SELECT name FROM pragma_index_info(?1, 'main')"); prc != SQLITE_OK)
+    if (int prc = info.Prepare(db, "SELECT name FROM pragma_index_info(?1, 'main')");
+        prc != SQLITE_OK)
       return EngineFailure(db, prc);
     info.Bind(1, list.Text(0));
     std::set<std::string> have;
@@ -1038,18 +1086,25 @@ Result AddKey(sqlite3* db, const Table& table, const Constraint& c) {
       if (!table.Find(name)->notNull) nullable.push_back(table.Find(name)->name);
     if (!nullable.empty()) {
       std::string probe = "SELECT 1 FROM main." + Quote(table.name) + " WHERE ";
-      for (size_t k = 0; k < nullable.size(); ++k) probe += (k ? " OR " : "") + Quote(nullable[k]) + " IS NULL";
-      Statement q;
-      if (int rc = q.Prepare(db, probe + " LIMIT 1"); rc != SQLITE_OK) return EngineFailure(db, rc);
-      const int rc = q.Step();
-      if (rc == SQLITE_ROW) return Failure{SQLITE_CONSTRAINT, "NOT NULL constraint failed: " + table.name + "." + nullable[0]};
-      if (rc != SQLITE_DONE) return EngineFailure(db, rc);
+      for (size_t k = 0; k < nullable.size(); ++k)
+        probe += (k ? " OR " : "") + Quote(nullable[k]) + " IS NULL";
+      {
+        Statement q;
+        if (int rc = q.Prepare(db, probe + " LIMIT 1"); rc != SQLITE_OK)
+          return EngineFailure(db, rc);
+        const int rc = q.Step();
+        if (rc == SQLITE_ROW)
+          return Failure{SQLITE_CONSTRAINT,
+                         "NOT NULL constraint failed: " + table.name + "." + nullable[0]};
+        if (rc != SQLITE_DONE) return EngineFailure(db, rc);
+      }
       const std::optional<std::string> sql = WithColumnSuffix(table, nullable, " NOT NULL");
       if (!sql) return Failure{SQLITE_ERROR, "cannot read the definition of table " + table.name};
       if (Result r = ReplaceTableText(db, table, *sql)) return r;
     }
   }
-  std::string create = "CREATE UNIQUE INDEX main." + Quote(c.name) + " ON " + Quote(table.name) + " (";
+  std::string create =
+      "CREATE UNIQUE INDEX main." + Quote(c.name) + " ON " + Quote(table.name) + " (";
   for (size_t k = 0; k < c.columns.size(); ++k) create += (k ? ", " : "") + Quote(c.columns[k]);
   return Exec(db, create + ")");
 }
@@ -1060,7 +1115,9 @@ Result AddForeignKey(sqlite3* db, const Table& table, const Constraint& c) {
   if (Result r = CheckColumns(parent, c.parentColumns)) return r;
   bool keyed = false;
   if (Result r = CheckParentKey(db, parent, c.parentColumns, keyed)) return r;
-  if (!keyed) return Failure{SQLITE_ERROR, "foreign key mismatch - \"" + table.name + "\" referencing \"" + parent.name + "\""};
+  if (!keyed)
+    return Failure{SQLITE_ERROR, "foreign key mismatch - \"" + table.name + "\" referencing \"" +
+                                     parent.name + "\""};
 
   const std::optional<std::string> sql = WithTableConstraint(table, c.text);
   if (!sql) return Failure{SQLITE_ERROR, "cannot read the definition of table " + table.name};
@@ -1070,7 +1127,8 @@ Result AddForeignKey(sqlite3* db, const Table& table, const Constraint& c) {
   // relation of the table; the earlier ones hold as long as foreign keys have
   // been enforced.
   Statement check;
-  if (int rc = check.Prepare(db, "PRAGMA main.foreign_key_check(" + Quote(table.name) + ")"); rc != SQLITE_OK)
+  if (int rc = check.Prepare(db, "PRAGMA main.foreign_key_check(" + Quote(table.name) + ")");
+      rc != SQLITE_OK)
     return EngineFailure(db, rc);
   const int rc = check.Step();
   if (rc == SQLITE_ROW) return Failure{SQLITE_CONSTRAINT, "FOREIGN KEY constraint failed"};
@@ -1084,7 +1142,9 @@ Result AddConstraints(sqlite3* db, const AddConstraint& statement) {
     if (Result r = LoadTable(db, statement.table, table)) return r;
     if (Result r = CheckColumns(table, c.columns)) return r;
     if (Result r = CheckNameFree(db, table, c.name)) return r;
-    if (Result r = c.kind == ConstraintKind::ForeignKey ? AddForeignKey(db, table, c) : AddKey(db, table, c)) return r;
+    if (Result r = c.kind == ConstraintKind::ForeignKey ? AddForeignKey(db, table, c)
+                                                        : AddKey(db, table, c))
+      return r;
   }
   return std::nullopt;
 }
@@ -1096,9 +1156,12 @@ std::string Rewrite(std::string_view sql) {
   if (!t || t->empty()) return std::string(sql);
   std::optional<std::string> out;
   const Token& first = t->front();
-  if (IsWord(first, "CREATE")) out = RewriteCreateTable(sql, *t);
-  else if (IsWord(first, "ALTER")) out = RewriteAddColumn(sql, *t);
-  else if (IsWord(first, "SELECT")) out = RewriteJoins(sql, *t);
+  if (IsWord(first, "CREATE"))
+    out = RewriteCreateTable(sql, *t);
+  else if (IsWord(first, "ALTER"))
+    out = RewriteAddColumn(sql, *t);
+  else if (IsWord(first, "SELECT"))
+    out = RewriteJoins(sql, *t);
   return out ? std::move(*out) : std::string(sql);
 }
 
@@ -1106,7 +1169,8 @@ bool IsAddConstraint(std::string_view sql) {
   const std::optional<Tokens> t = Tokenize(sql);
   if (!t) return false;
   const size_t i = SkipAlterTable(*t);
-  return i != npos && i + 1 < t->size() && IsWord((*t)[i], "ADD") && IsWord((*t)[i + 1], "CONSTRAINT");
+  return i != npos && i + 1 < t->size() && IsWord((*t)[i], "ADD") &&
+         IsWord((*t)[i + 1], "CONSTRAINT");
 }
 
 int ApplyAddConstraint(sqlite3* db, std::string_view sql, std::string* error) {
@@ -1116,7 +1180,8 @@ int ApplyAddConstraint(sqlite3* db, std::string_view sql, std::string* error) {
   };
   const std::optional<Tokens> t = Tokenize(sql);
   std::string why = "unterminated text";
-  const std::optional<AddConstraint> statement = t ? ParseAddConstraint(sql, *t, why) : std::nullopt;
+  const std::optional<AddConstraint> statement =
+      t ? ParseAddConstraint(sql, *t, why) : std::nullopt;
   if (!statement) return report({SQLITE_ERROR, why});
 
   // All or nothing: a savepoint inside the caller's transaction, or a write

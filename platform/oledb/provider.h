@@ -143,7 +143,7 @@ class DataSource {
 
 // Asks the user for a data source through the UI interface's data link
 // prompt (platform/win/ui.h) and opens `dataSource` from the initialization
-// string it answers. A cancel, or no UI installed: DB_E_CANCELED. Otherwise
+// string it answers (UTF-8, as file names are). A cancel, or no UI installed: DB_E_CANCELED. Otherwise
 // the result of OpenFromInitializationString.
 HRESULT PromptDataLink(HWND owner, DBPROMPTOPTIONS options, DataSource* dataSource);
 
@@ -192,6 +192,8 @@ class Command {
   // The statement text (UTF-16). dialect DBGUID_DEFAULT or DBGUID_SQL;
   // another gives DB_E_DIALECTNOTSUPPORTED.
   HRESULT SetText(REFGUID dialect, std::u16string_view text);
+  // Diagnostics: the text last set, exactly as the consumer handed it over.
+  const std::u16string& DiagnosticText() const { return m_text; }
 
   // The row-set properties for the following executes (DBPROPSET_ROWSET:
   // DBPROP_IRowsetChange, DBPROP_UPDATABILITY, DBPROP_DELAYSTORAGEOBJECTS,

@@ -9,8 +9,10 @@
 
 #include "dbgen/bytes.h"
 #include "dbgen/points.h"
-#include "test_rows.h"
+#include "dbgen/table.h"
+#include "platform/oledb/provider.h"
 #include "temp_db.h"
+#include "test_rows.h"
 
 namespace {
 
@@ -203,7 +205,9 @@ TEST(ExchangeBlob, DisagreeingSizesStayWithinTheStoredBytes) {
     arr.Add(CTPoint<float, EPSILON_float_01>(1, 2));  // replaced or emptied either way
     DbGen::_ExchangeBlob(row, arr, true, 8);
     ASSERT_EQ(arr.GetSize(), c.points) << c.what;
-    if (c.points > 0) EXPECT_EQ(std::memcmp(arr.GetData(), bytes.data(), c.points * 8u), 0) << c.what;
+    if (c.points > 0) {
+      EXPECT_EQ(std::memcmp(arr.GetData(), bytes.data(), c.points * 8u), 0) << c.what;
+    }
   }
 }
 
@@ -261,12 +265,164 @@ TEST(ExchangeBlob, WritesTheElementsBackToBackWithoutHeader) {
     EXPECT_EQ(row.blobDataLength, c.size) << c.what;
     EXPECT_EQ(row.blobDataStatus, DBSTATUS_S_OK) << c.what;
     ASSERT_EQ(stream->GetLength(), c.size) << c.what;
-    if (c.size) EXPECT_EQ(std::memcmp(stream->GetBuffer(), c.data, c.size), 0) << c.what;
+    if (c.size) {
+      EXPECT_EQ(std::memcmp(stream->GetBuffer(), c.data, c.size), 0) << c.what;
+    }
     delete stream;
   }
   // The stored form is little-endian x then y: the first double's bytes.
   const unsigned char onePointFive[8] = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
   EXPECT_EQ(std::memcmp(dbl.GetData(), onePointFive, 8), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Through the table operations, on a real database file
+
+using namespace PyxTest;
+using Rows = std::vector<std::vector<std::string>>;
+using FltTable = DbGen::CTable<DbGen::CTableInterface<KText, DbGen::CArrFltPoints>, RowFltCurve, KText,
+                               DbGen::CArrFltPoints>;
+using DblTable = DbGen::CTable<DbGen::CTableInterface<KText, DbGen::CArrDblPoints>, RowDblCurve, KText,
+                               DbGen::CArrDblPoints>;
+using ByteTable =
+    DbGen::CTable<DbGen::CTableInterface<KText, DbGen::CArrBytes>, RowBytes, KText, DbGen::CArrBytes>;
+
+template <class F>
+HRESULT Thrown(F&& f) {
+  try {
+    f();
+  } catch (DbGen::CException* e) {
+    const HRESULT hr = e->m_hr;
+    e->Delete();
+    return hr;
+  }
+  ADD_FAILURE() << "no DbGen::CException";
+  return S_OK;
+}
+
+template <class Arr>
+std::string Raw(const Arr& arr, int elementSize) {
+  return std::string(reinterpret_cast<const char*>(arr.GetData()), std::size_t(arr.GetSize()) * elementSize);
+}
+
+class BlobTableTest : public ::testing::Test {
+ protected:
+  Rows Stored(const std::string& sql) {
+    RawDb raw(db.Path());
+    return raw.Rows(sql);
+  }
+
+  TempDb db{std::vector<const char*>(std::begin(kTestSchema), std::end(kTestSchema))};
+  ATL::CSession* session = &db.session;
+  FltTable floats{&session, "FltCurve", nullptr};
+  DblTable doubles{&session, "DblCurve", nullptr};
+  ByteTable bytes{&session, "Bytes", nullptr};
+};
+
+TEST_F(BlobTableTest, BytesRoundTripAtEverySizeThatMatters) {
+  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 1u << 20};
+  int n = 0;
+  for (const std::size_t size : sizes) {
+    const std::string id = "k" + std::to_string(n++);
+    DbGen::CArrBytes written;
+    for (unsigned char b : Pattern(size)) written.Add(b);
+    // Insert one size, then Modify to it from another, so both writes run.
+    DbGen::CArrBytes other;
+    other.Add(9);
+    bytes.Insert(KText(id.c_str()), other, nullptr);
+    bytes.Modify(KText(id.c_str()), written, nullptr, false);
+
+    EXPECT_EQ(Stored("SELECT nDataSize, typeof(blobData), length(blobData) FROM Bytes WHERE IdOwner = '" + id + "'"),
+              (Rows{{std::to_string(size), "blob", std::to_string(size)}}))
+        << "an empty array is a zero-length BLOB, not NULL";
+    const Rows blob = Stored("SELECT blobData FROM Bytes WHERE IdOwner = '" + id + "'");
+    EXPECT_EQ(blob.at(0).at(0), Raw(written, 1)) << size;
+
+    DbGen::CArrBytes read;
+    read.Add(1);
+    ASSERT_TRUE(bytes.Get(KText(id.c_str()), &read));
+    ASSERT_EQ(read.GetSize(), static_cast<int>(size));
+    EXPECT_EQ(Raw(read, 1), Raw(written, 1)) << size;
+    EXPECT_TRUE(bytes.Get(KText(id.c_str()), nullptr));
+  }
+}
+
+TEST_F(BlobTableTest, PointsAreStoredAsTheirRawLittleEndianPairs) {
+  DbGen::CArrFltPoints flt;
+  DbGen::CArrDblPoints dbl;
+  for (int i = 0; i < 10000; ++i) {
+    flt.Add(CTPoint<float, EPSILON_float_01>(i * 0.5f, -i * 0.25f));
+    dbl.Add(CTPoint<double, EPSILON_double_01>(i * 1e-3, 1e10 / (i + 1)));
+  }
+  floats.Insert(KText("f"), flt, nullptr);
+  doubles.Insert(KText("d"), dbl, nullptr);
+
+  const Rows storedFlt = Stored("SELECT nDataSize, blobData FROM FltCurve");
+  EXPECT_EQ(storedFlt.at(0).at(0), "80000");
+  EXPECT_EQ(storedFlt.at(0).at(1), Raw(flt, 8));
+  const Rows storedDbl = Stored("SELECT nDataSize, blobData FROM DblCurve");
+  EXPECT_EQ(storedDbl.at(0).at(0), "160000");
+  EXPECT_EQ(storedDbl.at(0).at(1), Raw(dbl, 16));
+  // x then y, little-endian: the first y of the float curve is -0.0 at i = 0,
+  // the second point's x 0.5 is 00 00 00 3F.
+  EXPECT_EQ(storedFlt.at(0).at(1).substr(8, 4), std::string("\x00\x00\x00\x3F", 4));
+
+  DbGen::CArrFltPoints readFlt;
+  DbGen::CArrDblPoints readDbl;
+  ASSERT_TRUE(floats.Get(KText("f"), &readFlt));
+  ASSERT_TRUE(doubles.Get(KText("d"), &readDbl));
+  EXPECT_EQ(Raw(readFlt, 8), Raw(flt, 8));
+  EXPECT_EQ(Raw(readDbl, 16), Raw(dbl, 16));
+}
+
+// Rows written by another program: whatever nDataSize says, a read stays
+// within the stored bytes and the array (the sanitizer build checks it).
+TEST_F(BlobTableTest, ForeignRowsReadWithinBounds) {
+  const auto stored = Pattern(80);  // ten float points
+  const struct {
+    const char* id;
+    const char* nDataSize;
+    bool nullBlob;
+    int points;
+  } cases[] = {
+      {"consistent", "80", false, 10},   {"larger", "800", false, 10},  {"smaller", "40", false, 5},
+      {"not a multiple", "43", false, 5}, {"negative", "-8", false, 0},  {"zero", "0", false, 0},
+      {"null size", "NULL", false, 0},    {"null blob", "80", true, 0},
+  };
+  {
+    RawDb raw(db.Path());
+    for (const auto& c : cases)
+      raw.ExecWithBlob(std::string("INSERT INTO FltCurve VALUES ('") + c.id + "', " + c.nDataSize + ", ?1)",
+                       c.nullBlob ? nullptr : stored.data(), 80);
+  }
+  for (const auto& c : cases) {
+    DbGen::CArrFltPoints read;
+    read.Add(CTPoint<float, EPSILON_float_01>(7, 7));
+    ASSERT_TRUE(floats.Get(KText(c.id), &read)) << c.id;
+    ASSERT_EQ(read.GetSize(), c.points) << c.id;
+    if (c.points) {
+      EXPECT_EQ(std::memcmp(read.GetData(), stored.data(), c.points * 8u), 0) << c.id;
+    }
+  }
+}
+
+// Every failure path frees the streams that the operation made or was
+// handed (the leak checker of the sanitizer build sees any that is not).
+TEST_F(BlobTableTest, FailuresFreeTheirStreams) {
+  DbGen::CArrDblPoints big;
+  big.SetSize(1 << 16, -1);
+  doubles.Insert(KText("a"), big, nullptr);
+  EXPECT_EQ(Thrown([&] { doubles.Insert(KText("a"), big, nullptr); }), DB_E_INTEGRITYVIOLATION);
+  EXPECT_EQ(Thrown([&] { doubles.Modify(KText("b"), big, nullptr, false); }), DB_S_ENDOFROWSET);
+  EXPECT_EQ(Stored("SELECT IdOwner, nDataSize FROM DblCurve"), (Rows{{"a", "1048576"}}));
+
+  // A parent that refuses the rest of the work leaves the row as it was.
+  DbGen::CTransaction parent(session, nullptr);
+  doubles.Modify(KText("a"), DbGen::CArrDblPoints(), &parent, false);
+  parent.Abort();
+  DbGen::CArrDblPoints read;
+  ASSERT_TRUE(doubles.Get(KText("a"), &read));
+  EXPECT_EQ(read.GetSize(), 1 << 16);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/cwinapp.h"
+#include "platform/win/hresult.h"
 #include "scripted_ui.h"
 
 namespace {

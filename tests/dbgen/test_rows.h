@@ -39,8 +39,9 @@ inline const char* const kTestSchema[] = {
 // rest filled with NUL.
 template <std::size_t N>
 void PutText(char (&column)[N], const char* text) {
-  std::strncpy(column, text, N);
-  column[N - 1] = '\0';
+  std::size_t n = 0;
+  for (; n + 1 < N && text[n] != '\0'; ++n) column[n] = text[n];
+  std::memset(column + n, 0, N - n);
 }
 
 // ---------------------------------------------------------------------------

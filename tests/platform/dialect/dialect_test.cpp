@@ -1,3 +1,5 @@
+#include "platform/oledb/dialect.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/oledb/dialect.h"
 #include "platform/dialect/schema_texts.h"
 
 namespace {
@@ -27,7 +28,9 @@ using Rows = std::vector<Row>;
 class Connection {
  public:
   explicit Connection(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
     Exec("PRAGMA foreign_keys = ON");
   }
   Connection(const Connection&) = delete;
@@ -56,8 +59,8 @@ class TempFile {
  public:
   TempFile() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("dialect_") + info->test_suite_name() + "_" + info->name() + "_" +
-                       std::to_string(getpid()) + ".db";
+    std::string name = std::string("dialect_") + info->test_suite_name() + "_" + info->name() +
+                       "_" + std::to_string(getpid()) + ".db";
     std::replace(name.begin(), name.end(), '/', '_');
     path_ = (std::filesystem::temp_directory_path() / name).string();
     Remove();
@@ -94,7 +97,8 @@ std::string Render(sqlite3_stmt* stmt, int column) {
     case SQLITE_BLOB: {
       const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
       std::string out = "x:";
-      for (int i = 0; i < sqlite3_column_bytes(stmt, column); ++i) (out += hex[p[i] >> 4]) += hex[p[i] & 15];
+      for (int i = 0; i < sqlite3_column_bytes(stmt, column); ++i)
+        (out += hex[p[i] >> 4]) += hex[p[i] & 15];
       return out;
     }
     default:
@@ -113,7 +117,8 @@ Rows Query(sqlite3* db, const std::string& sql, const std::vector<std::string>& 
   for (size_t i = 0; i < params.size(); ++i)
     sqlite3_bind_text(stmt, int(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
   Rows rows(1);
-  for (int c = 0; c < sqlite3_column_count(stmt); ++c) rows[0].push_back(sqlite3_column_name(stmt, c));
+  for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+    rows[0].push_back(sqlite3_column_name(stmt, c));
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     Row row;
@@ -157,7 +162,8 @@ std::vector<std::string> ColumnNames(sqlite3* db, const std::string& table) {
 
 // Inserts a row: the named columns take the given texts (NULL when empty),
 // every other NOT NULL column 0, the rest NULL.
-void Insert(sqlite3* db, const std::string& table, const std::map<std::string, std::optional<std::string>>& values) {
+void Insert(sqlite3* db, const std::string& table,
+            const std::map<std::string, std::optional<std::string>>& values) {
   std::string names, marks;
   std::vector<std::optional<std::string>> bound;
   const Rows info = Query(db, "SELECT name, \"notnull\" FROM pragma_table_info(?1)", {table});
@@ -171,7 +177,8 @@ void Insert(sqlite3* db, const std::string& table, const std::map<std::string, s
   }
   sqlite3_stmt* stmt = nullptr;
   const std::string sql = "INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")";
-  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK)
+      << sql << sqlite3_errmsg(db);
   for (size_t i = 0; i < bound.size(); ++i) {
     if (bound[i]) sqlite3_bind_text(stmt, int(i + 1), bound[i]->c_str(), -1, SQLITE_TRANSIENT);
   }
@@ -194,17 +201,20 @@ std::string TableOf(const std::string& createText) {
 std::vector<std::string> SplitNames(const std::string& list) {
   std::vector<std::string> out;
   std::regex word(R"(\w+)");
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), word); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), word); it != std::sregex_iterator();
+       ++it)
     out.push_back(it->str());
   return out;
 }
 
 const SchemaTexts::Model& ModelByName(const std::string& name) {
-  return name == SchemaTexts::LaserFlash().name ? SchemaTexts::LaserFlash() : SchemaTexts::HotWire();
+  return name == SchemaTexts::LaserFlash().name ? SchemaTexts::LaserFlash()
+                                                : SchemaTexts::HotWire();
 }
 
 const std::vector<SchemaTexts::Join>& JoinsOf(const std::string& name) {
-  return name == SchemaTexts::LaserFlash().name ? SchemaTexts::LaserFlashJoins() : SchemaTexts::HotWireJoins();
+  return name == SchemaTexts::LaserFlash().name ? SchemaTexts::LaserFlashJoins()
+                                                : SchemaTexts::HotWireJoins();
 }
 
 void BuildSchema(sqlite3* db, const SchemaTexts::Model& model) {
@@ -224,18 +234,25 @@ TEST(DialectRewrite, ColumnDefinitions) {
   const Case cases[] = {
       {"CREATE TABLE T (Id varchar (40) NOT NULL ,n int NULL ,f float NULL)",
        "CREATE TABLE T (Id varchar (40) COLLATE NOCASE NOT NULL ,n int NULL ,f float NULL)"},
-      {"CREATE TABLE T (IdShot varchar (40) NOT NULL ,blobData image NULL ,strVersion varchar (20) NOT NULL)",
-       "CREATE TABLE T (IdShot varchar (40) COLLATE NOCASE NOT NULL ,blobData BLOB NULL ,strVersion varchar (20) "
+      {"CREATE TABLE T (IdShot varchar (40) NOT NULL ,blobData image NULL ,strVersion varchar (20) "
+       "NOT NULL)",
+       "CREATE TABLE T (IdShot varchar (40) COLLATE NOCASE NOT NULL ,blobData BLOB NULL "
+       ",strVersion varchar (20) "
        "COLLATE NOCASE NOT NULL)"},
-      {"CREATE TABLE T (Id int ,blobData long raw NULL )", "CREATE TABLE T (Id int ,blobData BLOB NULL )"},
+      {"CREATE TABLE T (Id int ,blobData long raw NULL )",
+       "CREATE TABLE T (Id int ,blobData BLOB NULL )"},
       {"create temp table if not exists \"My T\" ([a b] nvarchar(10), c charint, d TEXT)",
-       "create temp table if not exists \"My T\" ([a b] nvarchar(10) COLLATE NOCASE, c charint, d TEXT COLLATE NOCASE)"},
+       "create temp table if not exists \"My T\" ([a b] nvarchar(10) COLLATE NOCASE, c charint, d "
+       "TEXT COLLATE NOCASE)"},
       // The author's own collation stays; one inside a CHECK is not the column's.
       {"CREATE TABLE T (a text COLLATE BINARY, b char(3) CHECK (b <> 'x' COLLATE BINARY))",
-       "CREATE TABLE T (a text COLLATE BINARY, b char(3) COLLATE NOCASE CHECK (b <> 'x' COLLATE BINARY))"},
+       "CREATE TABLE T (a text COLLATE BINARY, b char(3) COLLATE NOCASE CHECK (b <> 'x' COLLATE "
+       "BINARY))"},
       {"CREATE TABLE T (a varchar(10) /* key */, CONSTRAINT PK PRIMARY KEY (a), UNIQUE (a))",
-       "CREATE TABLE T (a varchar(10) COLLATE NOCASE /* key */, CONSTRAINT PK PRIMARY KEY (a), UNIQUE (a))"},
-      {"ALTER TABLE T ADD COLUMN s varchar (20) NULL", "ALTER TABLE T ADD COLUMN s varchar (20) COLLATE NOCASE NULL"},
+       "CREATE TABLE T (a varchar(10) COLLATE NOCASE /* key */, CONSTRAINT PK PRIMARY KEY (a), "
+       "UNIQUE (a))"},
+      {"ALTER TABLE T ADD COLUMN s varchar (20) NULL",
+       "ALTER TABLE T ADD COLUMN s varchar (20) COLLATE NOCASE NULL"},
       {"ALTER TABLE T ADD s text;", "ALTER TABLE T ADD s text COLLATE NOCASE;"},
       {"CREATE INDEX IX_Material_strName ON Material(strName) ", nullptr},
       {"CREATE TABLE T AS SELECT 'a varchar' AS a", nullptr},
@@ -260,14 +277,15 @@ TEST(DialectRewrite, BinaryColumnsKeepWhatIsStored) {
   Connection db(":memory:");
   const std::string image = SchemaTexts::LaserFlash().tables[8];  // ResultSet
   std::string longRaw = image;
-  longRaw.replace(longRaw.find(SchemaTexts::kImageColumn), std::string(SchemaTexts::kImageColumn).size(),
-                  SchemaTexts::kLongRawColumn);
+  longRaw.replace(longRaw.find(SchemaTexts::kImageColumn),
+                  std::string(SchemaTexts::kImageColumn).size(), SchemaTexts::kLongRawColumn);
   longRaw.replace(longRaw.find("ResultSet"), 9, "ResultSet2");
   for (const std::string& create : {image, longRaw}) {
     ASSERT_EQ(Send(db, create), SQLITE_OK) << create;
     const std::string table = TableOf(create);
     sqlite3_stmt* stmt = nullptr;
-    const std::string insert = "INSERT INTO " + table + " (IdShot, blobData, strVersion) VALUES (?, ?, 'v')";
+    const std::string insert =
+        "INSERT INTO " + table + " (IdShot, blobData, strVersion) VALUES (?, ?, 'v')";
     ASSERT_EQ(sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr), SQLITE_OK);
     auto put = [&](const char* id, auto bind) {
       sqlite3_reset(stmt);
@@ -280,7 +298,8 @@ TEST(DialectRewrite, BinaryColumnsKeepWhatIsStored) {
     put("digits", [&] { sqlite3_bind_text(stmt, 2, "0012", -1, SQLITE_STATIC); });
     put("real", [&] { sqlite3_bind_text(stmt, 2, "1.5", -1, SQLITE_STATIC); });
     sqlite3_finalize(stmt);
-    const Rows rows = Query(db, "SELECT IdShot, blobData, typeof(blobData) FROM " + table + " ORDER BY rowid");
+    const Rows rows =
+        Query(db, "SELECT IdShot, blobData, typeof(blobData) FROM " + table + " ORDER BY rowid");
     const Rows expected = {{"IdShot", "blobData", "typeof(blobData)"},
                            {"t:empty", "x:", "t:blob"},
                            {"t:bytes", "x:0001ff", "t:blob"},
@@ -296,32 +315,45 @@ TEST(DialectRewrite, JoinShapes) {
     const char* out;  // nullptr: left as written
   };
   const Case cases[] = {
-      {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k", "SELECT A.*, B.* FROM B LEFT JOIN A ON A.k = B.k"},
+      {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k",
+       "SELECT A.*, B.* FROM B LEFT JOIN A ON A.k = B.k"},
       {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k LEFT JOIN C ON C.k = A.k",
        "SELECT A.*, B.* FROM B LEFT JOIN A ON A.k = B.k LEFT JOIN C ON C.k = A.k"},
-      {"SELECT A.* FROM main.A RIGHT JOIN (B) ON A.k = B.k;", "SELECT A.* FROM B LEFT JOIN main.A ON A.k = B.k;"},
+      {"SELECT A.* FROM main.A RIGHT JOIN (B) ON A.k = B.k;",
+       "SELECT A.* FROM B LEFT JOIN main.A ON A.k = B.k;"},
       {"SELECT A.*, C.* FROM C RIGHT JOIN (A JOIN B ON A.k = B.k) ON C.k = A.k",
        "SELECT A.*, C.* FROM A INNER JOIN B ON A.k = B.k LEFT JOIN C ON C.k = A.k"},
       // The WHERE clause drops the rows without a partner of a.
-      {"SELECT a.v, b.*, c.z FROM A AS a RIGHT OUTER JOIN (B b LEFT JOIN C c ON c.k = b.k) ON a.k = b.k WHERE a.v = 3 "
+      {"SELECT a.v, b.*, c.z FROM A AS a RIGHT OUTER JOIN (B b LEFT JOIN C c ON c.k = b.k) ON a.k "
+       "= b.k WHERE a.v = 3 "
        "ORDER BY b.k",
-       "SELECT a.v, b.*, c.z FROM B b LEFT JOIN C c ON c.k = b.k INNER JOIN A AS a ON a.k = b.k WHERE a.v = 3 ORDER BY "
+       "SELECT a.v, b.*, c.z FROM B b LEFT JOIN C c ON c.k = b.k INNER JOIN A AS a ON a.k = b.k "
+       "WHERE a.v = 3 ORDER BY "
        "b.k"},
-      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE (C.z = 'q') AND A.v>1",
-       "SELECT A.*, B.*, C.* FROM A INNER JOIN B ON B.k = A.k INNER JOIN C ON C.k = B.k WHERE (C.z = 'q') AND A.v>1"},
+      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE "
+       "(C.z = 'q') AND A.v>1",
+       "SELECT A.*, B.*, C.* FROM A INNER JOIN B ON B.k = A.k INNER JOIN C ON C.k = B.k WHERE (C.z "
+       "= 'q') AND A.v>1"},
       // ... but not these.
-      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE C.z = 'q' OR A.v = 3",
-       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k LEFT JOIN C ON C.k = B.k WHERE C.z = 'q' OR A.v = 3"},
-      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE C.z IS NULL",
-       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k LEFT JOIN C ON C.k = B.k WHERE C.z IS NULL"},
-      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k OR C.k IS NULL WHERE C.z = 'q'",
-       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k INNER JOIN C ON C.k = B.k OR C.k IS NULL WHERE C.z = 'q'"},
+      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE "
+       "C.z = 'q' OR A.v = 3",
+       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k LEFT JOIN C ON C.k = B.k WHERE C.z = "
+       "'q' OR A.v = 3"},
+      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k WHERE "
+       "C.z IS NULL",
+       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k LEFT JOIN C ON C.k = B.k WHERE C.z IS "
+       "NULL"},
+      {"SELECT A.*, B.*, C.* FROM C RIGHT JOIN (B RIGHT JOIN A ON B.k = A.k) ON C.k = B.k OR C.k "
+       "IS NULL WHERE C.z = 'q'",
+       "SELECT A.*, B.*, C.* FROM A LEFT JOIN B ON B.k = A.k INNER JOIN C ON C.k = B.k OR C.k IS "
+       "NULL WHERE C.z = 'q'"},
       {"SELECT * FROM A RIGHT JOIN B ON A.k = B.k", nullptr},  // a bare * follows the FROM order
       {"SELECT A.*, B.* FROM A LEFT JOIN B ON A.k = B.k RIGHT JOIN C ON C.k = B.k", nullptr},
       {"SELECT A.*, B.* FROM A NATURAL RIGHT JOIN B", nullptr},
       {"SELECT A.*, B.* FROM A RIGHT JOIN B USING (k)", nullptr},
       {"SELECT A.*, B.* FROM A RIGHT JOIN (SELECT * FROM B) AS B ON A.k = B.k", nullptr},
-      {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k UNION ALL SELECT A.*, B.* FROM A, B", nullptr},
+      {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k UNION ALL SELECT A.*, B.* FROM A, B",
+       nullptr},
       {"SELECT A.*, B.*, C.* FROM A, B RIGHT JOIN C ON C.k = B.k", nullptr},
       {"SELECT A.*, B.* FROM A FULL JOIN B ON A.k = B.k", nullptr},
       {"SELECT A.*, B.*, C.* FROM A LEFT JOIN (B JOIN C ON B.k = C.k) ON A.k = B.k", nullptr},
@@ -334,7 +366,8 @@ TEST(DialectRewrite, JoinShapes) {
   };
   Connection db(":memory:");
   db.MustExec(
-      "CREATE TABLE A (k int, v int, x text); CREATE TABLE B (k int, y int); CREATE TABLE C (k int, z text);"
+      "CREATE TABLE A (k int, v int, x text); CREATE TABLE B (k int, y int); CREATE TABLE C (k "
+      "int, z text);"
       "CREATE INDEX IX_A ON A(k);"
       "INSERT INTO A VALUES (1, 3, 'a'), (2, 4, 'b'), (NULL, 3, 'c'), (5, NULL, 'd'), (3, 3, 'e');"
       "INSERT INTO B VALUES (1, 2), (1, 1), (3, 5), (NULL, 0), (7, 7);"
@@ -367,7 +400,8 @@ TEST_P(DialectSchema, EveryStatementRunsInOneTransactionAndRollsBack) {
   Connection db(file.path());
   db.MustExec("BEGIN IMMEDIATE");
   BuildSchema(db, model);
-  EXPECT_EQ(sqlite3_get_autocommit(db), 0) << "the constraints must run inside the caller's transaction";
+  EXPECT_EQ(sqlite3_get_autocommit(db), 0)
+      << "the constraints must run inside the caller's transaction";
   EXPECT_NE(One(db, "SELECT count(*) FROM sqlite_schema"), "i:0");
   db.MustExec("ROLLBACK");
   EXPECT_EQ(One(db, "SELECT count(*) FROM sqlite_schema"), "i:0");
@@ -398,16 +432,23 @@ TEST_P(DialectSchema, TablesKeepTheirColumnsAndTextIgnoresCase) {
     for (size_t i = 1; i < types.size(); ++i) {
       const std::string column = types[i][0].substr(2), type = types[i][1].substr(2);
       const char* collation = nullptr;
-      ASSERT_EQ(sqlite3_table_column_metadata(db, "main", table.c_str(), column.c_str(), nullptr, &collation,
-                                              nullptr, nullptr, nullptr),
+      ASSERT_EQ(sqlite3_table_column_metadata(db, "main", table.c_str(), column.c_str(), nullptr,
+                                              &collation, nullptr, nullptr, nullptr),
                 SQLITE_OK);
-      if (column == "blobData") EXPECT_EQ(type, "BLOB") << table;
-      else EXPECT_EQ(type, One(plain, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2", {table, column}).substr(2));
-      EXPECT_STREQ(collation, type.rfind("varchar", 0) == 0 ? "NOCASE" : "BINARY") << table << "." << column;
+      if (column == "blobData") {
+        EXPECT_EQ(type, "BLOB") << table;
+      } else {
+        EXPECT_EQ(type, One(plain, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2",
+                            {table, column})
+                            .substr(2));
+      }
+      EXPECT_STREQ(collation, type.rfind("varchar", 0) == 0 ? "NOCASE" : "BINARY")
+          << table << "." << column;
     }
   }
   Insert(db, "Sample", {{"Id", "Sample1"}, {"strName", "Glass"}});
-  EXPECT_EQ(One(db, "SELECT count(*) FROM Sample WHERE Id = ? AND strName = 'GLASS'", {"sAMPLE1"}), "i:1");
+  EXPECT_EQ(One(db, "SELECT count(*) FROM Sample WHERE Id = ? AND strName = 'GLASS'", {"sAMPLE1"}),
+            "i:1");
 }
 
 // The rule by which the test fills one row in every table: each table's Id is
@@ -415,7 +456,8 @@ TEST_P(DialectSchema, TablesKeepTheirColumnsAndTextIgnoresCase) {
 // the table it names.
 std::optional<std::string> BranchValue(const std::string& table, const std::string& column,
                                        const std::set<std::string>& tables) {
-  if (column == "Id") return (table[0] == 'B' && tables.count(table.substr(1)) ? table.substr(1) : table) + "1";
+  if (column == "Id")
+    return (table[0] == 'B' && tables.count(table.substr(1)) ? table.substr(1) : table) + "1";
   if (column.rfind("Id", 0) != 0) return std::nullopt;
   const std::string rest = column.substr(2);
   if (tables.count(rest)) return rest + "1";
@@ -448,7 +490,8 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
     Insert(db, table, values);
   }
   db.MustExec("PRAGMA foreign_keys = ON");
-  ASSERT_EQ(Query(db, "PRAGMA foreign_key_check").size(), 1u) << "the test's branch is not consistent";
+  ASSERT_EQ(Query(db, "PRAGMA foreign_key_check").size(), 1u)
+      << "the test's branch is not consistent";
 
   // Primary keys: a unique index of the constraint's name on NOT NULL
   // columns; a copy of a row, or one whose text key differs in case only,
@@ -459,13 +502,18 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
     ASSERT_TRUE(std::regex_search(text, m, pk)) << text;
     const std::string table = m[1], name = m[2];
     const std::vector<std::string> columns = SplitNames(m[3]);
-    EXPECT_EQ(One(db, "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table, name}), "i:1") << text;
+    EXPECT_EQ(
+        One(db, "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table, name}),
+        "i:1")
+        << text;
     EXPECT_EQ(Strings(db, "SELECT name FROM pragma_index_info(?1)", name), columns) << text;
     std::string copy, caseCopy;
     for (const std::string& column : ColumnNames(db, table)) {
       const bool key = std::find(columns.begin(), columns.end(), column) != columns.end();
       if (key) {
-        EXPECT_EQ(One(db, "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2", {table, column}), "i:1")
+        EXPECT_EQ(One(db, "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2",
+                      {table, column}),
+                  "i:1")
             << table << "." << column;
       }
       copy += (copy.empty() ? "" : ", ") + column;
@@ -474,7 +522,8 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
     }
     for (const std::string& select : {copy, caseCopy}) {
       std::string message;
-      EXPECT_EQ(db.Exec("INSERT INTO " + table + " SELECT " + select + " FROM " + table, &message), SQLITE_CONSTRAINT)
+      EXPECT_EQ(db.Exec("INSERT INTO " + table + " SELECT " + select + " FROM " + table, &message),
+                SQLITE_CONSTRAINT)
           << table << " " << select;
       EXPECT_NE(message.find("UNIQUE"), std::string::npos) << message;
     }
@@ -485,8 +534,11 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
   for (const char* text : model.indexes) {
     std::cmatch m;
     ASSERT_TRUE(std::regex_search(text, m, ix)) << text;
-    EXPECT_EQ(One(db, "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {m[2], m[1]}), "i:0") << text;
-    EXPECT_EQ(Strings(db, "SELECT name FROM pragma_index_info(?1)", m[1]), SplitNames(m[3])) << text;
+    EXPECT_EQ(One(db, "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {m[2], m[1]}),
+              "i:0")
+        << text;
+    EXPECT_EQ(Strings(db, "SELECT name FROM pragma_index_info(?1)", m[1]), SplitNames(m[3]))
+        << text;
   }
 
   // Relations: exactly those of the texts, by name, each enforced and
@@ -498,14 +550,18 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
     }
   };
   std::set<Relation> written, stored;
-  const std::regex fk(R"(CONSTRAINT (\w+) FOREIGN KEY \((\w+)\) REFERENCES (\w+) \((\w+)\) ON DELETE CASCADE  ON UPDATE CASCADE)");
+  const std::regex fk(R"(CONSTRAINT (\w+) FOREIGN KEY \((\w+)\) REFERENCES (\w+) \((\w+)\))"
+                      R"( ON DELETE CASCADE  ON UPDATE CASCADE)");
   for (const char* text : model.relations) {
     const std::string s = text, child = SplitNames(s)[2];
     for (auto it = std::sregex_iterator(s.begin(), s.end(), fk); it != std::sregex_iterator(); ++it)
       written.insert({child, (*it)[1], (*it)[2], (*it)[3], (*it)[4]});
   }
   for (const std::string& table : tables) {
-    const Rows list = Query(db, "SELECT \"from\", \"table\", \"to\", on_delete, on_update FROM pragma_foreign_key_list(?1)", {table});
+    const Rows list = Query(
+        db,
+        "SELECT \"from\", \"table\", \"to\", on_delete, on_update FROM pragma_foreign_key_list(?1)",
+        {table});
     for (size_t i = 1; i < list.size(); ++i) {
       EXPECT_EQ(list[i][3] + list[i][4], "t:CASCADEt:CASCADE") << table;
       stored.insert({table, "", list[i][0].substr(2), list[i][1].substr(2), list[i][2].substr(2)});
@@ -515,12 +571,15 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
   for (const Relation& r : written) {
     SCOPED_TRACE(r.name);
     EXPECT_TRUE(stored.count(r));
-    EXPECT_NE(One(db, "SELECT sql FROM sqlite_schema WHERE name = ?1", {r.child}).find("CONSTRAINT " + r.name + " FOREIGN KEY"),
+    EXPECT_NE(One(db, "SELECT sql FROM sqlite_schema WHERE name = ?1", {r.child})
+                  .find("CONSTRAINT " + r.name + " FOREIGN KEY"),
               std::string::npos);
     const std::string linked = "SELECT count(*) FROM " + r.child + " WHERE " + r.from + " = ?1";
     db.MustExec("SAVEPOINT probe");
     std::string message;
-    EXPECT_EQ(db.Exec("UPDATE " + r.child + " SET " + r.from + " = 'orphan'", &message), SQLITE_CONSTRAINT) << message;
+    EXPECT_EQ(db.Exec("UPDATE " + r.child + " SET " + r.from + " = 'orphan'", &message),
+              SQLITE_CONSTRAINT)
+        << message;
     EXPECT_EQ(db.Exec("UPDATE " + r.parent + " SET " + r.to + " = 'Renamed'"), SQLITE_OK);
     EXPECT_EQ(One(db, linked, {"Renamed"}), "i:1") << "update does not cascade";
     db.MustExec("DELETE FROM " + r.parent);
@@ -539,7 +598,8 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
   }
   db.MustExec("DELETE FROM Sample");
   for (const std::string& table : tables)
-    EXPECT_EQ(One(db, "SELECT count(*) FROM " + table), doomed.count(table) ? "i:0" : "i:1") << table;
+    EXPECT_EQ(One(db, "SELECT count(*) FROM " + table), doomed.count(table) ? "i:0" : "i:1")
+        << table;
   EXPECT_TRUE(doomed.count("BShot") && doomed.count("ShotPoints") && doomed.count("Layer"));
 
   // A connection that read the schema before the constraints existed sees them.
@@ -551,13 +611,16 @@ TEST_P(DialectSchema, KeysAndRelationsAreInForce) {
 INSTANTIATE_TEST_SUITE_P(Models, DialectSchema,
                          testing::Values(std::string(SchemaTexts::LaserFlash().name),
                                          std::string(SchemaTexts::HotWire().name)),
-                         [](const auto& info) { return info.param == "laser-flash" ? "LaserFlash" : "HotWire"; });
+                         [](const auto& info) {
+                           return info.param == "laser-flash" ? "LaserFlash" : "HotWire";
+                         });
 
 // --- ALTER TABLE ... ADD CONSTRAINT on tables that hold rows ---------------
 
 constexpr const char* kFixtureTables[] = {
     "CREATE TABLE Grand (Id varchar (40) NOT NULL )",
-    "CREATE TABLE Parent (Id varchar (40) NOT NULL ,strName varchar (20) NULL ,IdGrand varchar (40) NULL )",
+    "CREATE TABLE Parent (Id varchar (40) NOT NULL ,strName varchar (20) NULL ,IdGrand varchar "
+    "(40) NULL )",
     "CREATE TABLE Child (Id varchar (40) NOT NULL ,IdParent varchar (40) NULL ,n int NULL )",
     "CREATE INDEX IX_Child_IdParent ON Child(IdParent) ",
 };
@@ -570,9 +633,10 @@ TEST(DialectAddConstraint, RecognisesTheStatement) {
     for (const char* sql : model->indexes) EXPECT_FALSE(IsAddConstraint(sql)) << sql;
   }
   EXPECT_TRUE(IsAddConstraint("alter table main.[My T] add /* named */ constraint x unique (a)"));
-  for (const char* sql : {"ALTER TABLE T ADD COLUMN c int", "ALTER TABLE T ADD c int", "ALTER TABLE T RENAME TO U",
-                          "SELECT 'ALTER TABLE T ADD CONSTRAINT'", "-- ALTER TABLE T ADD CONSTRAINT", "",
-                          "ALTER TABLE T ADD CONSTRAINT 'unterminated"})
+  for (const char* sql :
+       {"ALTER TABLE T ADD COLUMN c int", "ALTER TABLE T ADD c int", "ALTER TABLE T RENAME TO U",
+        "SELECT 'ALTER TABLE T ADD CONSTRAINT'", "-- ALTER TABLE T ADD CONSTRAINT", "",
+        "ALTER TABLE T ADD CONSTRAINT 'unterminated"})
     EXPECT_FALSE(IsAddConstraint(sql)) << sql;
 }
 
@@ -590,24 +654,33 @@ TEST(DialectAddConstraint, KeepsEveryRowOfParentsAndChildren) {
   Insert(db, "Child", {{"Id", "c2"}, {"IdParent", "p1"}, {"n", "2"}});
   Insert(db, "Child", {{"Id", "c3"}, {"IdParent", "P2"}, {"n", "3"}});  // links ignore case
   Insert(db, "Child", {{"Id", "c4"}, {"IdParent", std::nullopt}, {"n", std::nullopt}});
-  const Rows rows = Query(db, "SELECT 'Child', rowid, * FROM Child UNION ALL SELECT 'Parent', rowid, * FROM Parent ORDER BY 1, 2");
-  const std::string childIndex = One(db, "SELECT sql FROM sqlite_schema WHERE name = 'IX_Child_IdParent'");
+  const Rows rows = Query(db,
+                          "SELECT 'Child', rowid, * FROM Child UNION ALL SELECT 'Parent', rowid, * "
+                          "FROM Parent ORDER BY 1, 2");
+  const std::string childIndex =
+      One(db, "SELECT sql FROM sqlite_schema WHERE name = 'IX_Child_IdParent'");
 
   Connection other(file.path());
   const char* statements[] = {
       "ALTER TABLE Grand ADD CONSTRAINT PK_Grand PRIMARY KEY (Id)",
       "ALTER TABLE Parent  ADD CONSTRAINT PK_Parent PRIMARY KEY (Id) ",
-      "ALTER TABLE Child  ADD CONSTRAINT PK_Child PRIMARY KEY (Id) ,CONSTRAINT FK_Child_Parent FOREIGN KEY (IdParent) "
+      "ALTER TABLE Child  ADD CONSTRAINT PK_Child PRIMARY KEY (Id) ,CONSTRAINT FK_Child_Parent "
+      "FOREIGN KEY (IdParent) "
       "REFERENCES Parent (Id) ON DELETE CASCADE  ON UPDATE CASCADE ",
       // Parent now has children that cascade: a rebuild of Parent would delete them.
-      "ALTER TABLE Parent ADD CONSTRAINT FK_Parent_Grand FOREIGN KEY (IdGrand) REFERENCES Grand (Id) ON DELETE CASCADE ",
+      "ALTER TABLE Parent ADD CONSTRAINT FK_Parent_Grand FOREIGN KEY (IdGrand) REFERENCES Grand "
+      "(Id) ON DELETE CASCADE ",
   };
   for (const char* sql : statements) {
     std::string message = "stale";
     ASSERT_EQ(ApplyAddConstraint(db, sql, &message), SQLITE_OK) << sql << ": " << message;
     EXPECT_EQ(message, "");
     EXPECT_EQ(sqlite3_get_autocommit(db), 1) << "autocommit mode: the statement commits by itself";
-    EXPECT_EQ(Query(db, "SELECT 'Child', rowid, * FROM Child UNION ALL SELECT 'Parent', rowid, * FROM Parent ORDER BY 1, 2"), rows) << sql;
+    EXPECT_EQ(Query(db,
+                    "SELECT 'Child', rowid, * FROM Child UNION ALL SELECT 'Parent', rowid, * FROM "
+                    "Parent ORDER BY 1, 2"),
+              rows)
+        << sql;
     EXPECT_EQ(One(other, "SELECT count(*) FROM Child"), "i:4");  // holds the schema of this moment
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
@@ -620,9 +693,15 @@ TEST(DialectAddConstraint, KeepsEveryRowOfParentsAndChildren) {
 
   // In force on another connection, committed: keys, relations, cascades.
   std::string message;
-  EXPECT_EQ(other.Exec("INSERT INTO Child (Id, IdParent) VALUES ('C1', 'p1')", &message), SQLITE_CONSTRAINT) << message;
-  EXPECT_EQ(other.Exec("INSERT INTO Child (Id, IdParent) VALUES ('c5', 'nope')", &message), SQLITE_CONSTRAINT) << message;
-  EXPECT_EQ(other.Exec("INSERT INTO Parent (Id, IdGrand) VALUES ('p3', 'nope')", &message), SQLITE_CONSTRAINT) << message;
+  EXPECT_EQ(other.Exec("INSERT INTO Child (Id, IdParent) VALUES ('C1', 'p1')", &message),
+            SQLITE_CONSTRAINT)
+      << message;
+  EXPECT_EQ(other.Exec("INSERT INTO Child (Id, IdParent) VALUES ('c5', 'nope')", &message),
+            SQLITE_CONSTRAINT)
+      << message;
+  EXPECT_EQ(other.Exec("INSERT INTO Parent (Id, IdGrand) VALUES ('p3', 'nope')", &message),
+            SQLITE_CONSTRAINT)
+      << message;
   other.MustExec("DELETE FROM Grand");
   EXPECT_EQ(Query(other, "SELECT Id FROM Parent UNION ALL SELECT Id FROM Child ORDER BY 1"),
             (Rows{{"Id"}, {"t:c3"}, {"t:c4"}, {"t:p2"}}));
@@ -635,33 +714,41 @@ TEST(DialectAddConstraint, RefusesWhatItCannotDoAndChangesNothing) {
     const char* message;  // a part of it
   };
   const Case cases[] = {
-      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Id)", SQLITE_CONSTRAINT, "UNIQUE"},  // c1 and C1
+      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Id)", SQLITE_CONSTRAINT,
+       "UNIQUE"},  // c1 and C1
       {"ALTER TABLE Child ADD CONSTRAINT UQ_Child UNIQUE (IdParent)", SQLITE_CONSTRAINT, "UNIQUE"},
       {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (n)", SQLITE_CONSTRAINT, "NOT NULL"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (IdParent) REFERENCES Parent (Id) ON DELETE "
+      {"ALTER TABLE Child ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (IdParent) REFERENCES Parent "
+       "(Id) ON DELETE "
        "CASCADE  ON UPDATE CASCADE ",
        SQLITE_CONSTRAINT, "FOREIGN KEY"},
-      {"ALTER TABLE Parent ADD CONSTRAINT FK_Parent_Grand FOREIGN KEY (IdGrand) REFERENCES Grand (Id)",
+      {"ALTER TABLE Parent ADD CONSTRAINT FK_Parent_Grand FOREIGN KEY (IdGrand) REFERENCES Grand "
+       "(Id)",
        SQLITE_CONSTRAINT, "FOREIGN KEY"},
       // The first constraint alone would be accepted; the second is not.
-      {"ALTER TABLE Parent ADD CONSTRAINT UQ_Parent UNIQUE (strName) ,CONSTRAINT FK_Parent_Grand FOREIGN KEY "
+      {"ALTER TABLE Parent ADD CONSTRAINT UQ_Parent UNIQUE (strName) ,CONSTRAINT FK_Parent_Grand "
+       "FOREIGN KEY "
        "(IdGrand) REFERENCES Grand (Id)",
        SQLITE_CONSTRAINT, "FOREIGN KEY"},
-      {"ALTER TABLE Nope ADD CONSTRAINT PK_Nope PRIMARY KEY (Id)", SQLITE_ERROR, "no such table: Nope"},
-      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Nope)", SQLITE_ERROR, "no such column"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Nope (Id)", SQLITE_ERROR,
+      {"ALTER TABLE Nope ADD CONSTRAINT PK_Nope PRIMARY KEY (Id)", SQLITE_ERROR,
        "no such table: Nope"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (Nope)", SQLITE_ERROR,
+      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Nope)", SQLITE_ERROR,
        "no such column"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (strName)", SQLITE_ERROR,
-       "foreign key mismatch"},
+      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Nope (Id)",
+       SQLITE_ERROR, "no such table: Nope"},
+      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (Nope)",
+       SQLITE_ERROR, "no such column"},
+      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (strName)",
+       SQLITE_ERROR, "foreign key mismatch"},
       {"ALTER TABLE Child ADD CONSTRAINT PK_Parent UNIQUE (n)", SQLITE_ERROR, "already exists"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent, n) REFERENCES Parent (Id)", SQLITE_ERROR,
-       "number of columns"},
-      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (Id) ON DELETE EXPLODE",
+      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent, n) REFERENCES Parent (Id)",
+       SQLITE_ERROR, "number of columns"},
+      {"ALTER TABLE Child ADD CONSTRAINT FK_x FOREIGN KEY (IdParent) REFERENCES Parent (Id) ON "
+       "DELETE EXPLODE",
        SQLITE_ERROR, "EXPLODE"},
       {"ALTER TABLE Child ADD CONSTRAINT CK_Child CHECK (n > 0)", SQLITE_ERROR, "CHECK"},
-      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Id) garbage", SQLITE_ERROR, "garbage"},
+      {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY (Id) garbage", SQLITE_ERROR,
+       "garbage"},
       {"ALTER TABLE Child ADD CONSTRAINT", SQLITE_ERROR, "name"},
       {"ALTER TABLE temp.Child ADD CONSTRAINT PK_Child PRIMARY KEY (Id)", SQLITE_ERROR, "main"},
       {"ALTER TABLE Child ADD CONSTRAINT PK_Child PRIMARY KEY ('Id)", SQLITE_ERROR, ""},
@@ -673,7 +760,8 @@ TEST(DialectAddConstraint, RefusesWhatItCannotDoAndChangesNothing) {
       Connection db(file.path());
       for (const char* sql : kFixtureTables) ASSERT_EQ(Send(db, sql), SQLITE_OK) << sql;
       ASSERT_EQ(Send(db, "ALTER TABLE Grand ADD CONSTRAINT PK_Grand PRIMARY KEY (Id)"), SQLITE_OK);
-      ASSERT_EQ(Send(db, "ALTER TABLE Parent ADD CONSTRAINT PK_Parent PRIMARY KEY (Id)"), SQLITE_OK);
+      ASSERT_EQ(Send(db, "ALTER TABLE Parent ADD CONSTRAINT PK_Parent PRIMARY KEY (Id)"),
+                SQLITE_OK);
       Insert(db, "Grand", {{"Id", "g1"}});
       Insert(db, "Parent", {{"Id", "p1"}, {"strName", "one"}, {"IdGrand", "g1"}});
       Insert(db, "Parent", {{"Id", "p2"}, {"strName", "two"}, {"IdGrand", "gone"}});
@@ -707,7 +795,8 @@ TEST(DialectAddConstraint, FollowsTheWrittenForms) {
       // A key over a column declared NULL makes it NOT NULL.
       "alter table main.[My P] add constraint \"PK My P\" primary key ([my id]);",
       "ALTER TABLE c ADD CONSTRAINT UQ_c UNIQUE (p, id)",
-      "ALTER TABLE c ADD CONSTRAINT FK_c FOREIGN KEY (p) REFERENCES \"My P\" (\"My Id\") ON UPDATE SET NULL ON "
+      "ALTER TABLE c ADD CONSTRAINT FK_c FOREIGN KEY (p) REFERENCES \"My P\" (\"My Id\") ON UPDATE "
+      "SET NULL ON "
       "DELETE NO ACTION",
   };
   for (const char* sql : statements) {
@@ -716,9 +805,13 @@ TEST(DialectAddConstraint, FollowsTheWrittenForms) {
   }
   EXPECT_EQ(Query(db, "SELECT name, \"notnull\" FROM pragma_table_info('My P')"),
             (Rows{{"name", "notnull"}, {"t:My Id", "i:1"}, {"t:k", "i:0"}}));
-  EXPECT_EQ(Query(db, "SELECT \"unique\" FROM pragma_index_list('My P') WHERE name = 'PK My P'"), (Rows{{"unique"}, {"i:1"}}));
-  EXPECT_EQ(Query(db, "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list('c')"),
-            (Rows{{"table", "from", "to", "on_update", "on_delete"}, {"t:My P", "t:p", "t:My Id", "t:SET NULL", "t:NO ACTION"}}));
+  EXPECT_EQ(Query(db, "SELECT \"unique\" FROM pragma_index_list('My P') WHERE name = 'PK My P'"),
+            (Rows{{"unique"}, {"i:1"}}));
+  EXPECT_EQ(Query(db,
+                  "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                  "pragma_foreign_key_list('c')"),
+            (Rows{{"table", "from", "to", "on_update", "on_delete"},
+                  {"t:My P", "t:p", "t:My Id", "t:SET NULL", "t:NO ACTION"}}));
   std::string message;
   EXPECT_EQ(db.Exec("INSERT INTO \"My P\" (k) VALUES (2)", &message), SQLITE_CONSTRAINT) << message;
   db.MustExec("UPDATE \"My P\" SET \"My Id\" = 'b'");
@@ -735,7 +828,8 @@ void InsertJoinData(const Connection& db) {
   using V = std::map<std::string, std::optional<std::string>>;
   const std::optional<std::string> null;
   db.MustExec("PRAGMA foreign_keys = OFF");
-  for (const char* id : {"S1", "S2", "S3"}) Insert(db, "Sample", V{{"Id", id}, {"strName", std::string("name ") + id}});
+  for (const char* id : {"S1", "S2", "S3"})
+    Insert(db, "Sample", V{{"Id", id}, {"strName", std::string("name ") + id}});
   const std::pair<const char*, std::optional<std::string>> links[][6] = {
       {{"Mment", null}, {"M1", "S1"}, {"M2", "S1"}, {"M3", null}, {"M4", "ghost"}, {"M5", "s3"}},
       {{"TempStep", null}, {"T1", "M1"}, {"T2", "M1"}, {"T3", "M3"}, {"T4", null}, {"T5", "M4"}},
@@ -745,23 +839,32 @@ void InsertJoinData(const Connection& db) {
   const char* linkColumn[] = {"IdSample", "IdMment", "IdTempStep", "IdSubStep"};
   for (size_t t = 0; t < 4; ++t)
     for (size_t r = 1; r < 6; ++r)
-      Insert(db, links[t][0].first, V{{"Id", links[t][r].first}, {linkColumn[t], links[t][r].second}, {"nIndex", std::to_string(r)}});
+      Insert(db, links[t][0].first,
+             V{{"Id", links[t][r].first},
+               {linkColumn[t], links[t][r].second},
+               {"nIndex", std::to_string(r)}});
   Insert(db, "Shot", V{{"Id", "X6"}, {"IdSubStep", "U4"}});
   Insert(db, "Shot", V{{"Id", "X7"}, {"IdSubStep", "U5"}});
   Insert(db, "Shot", V{{"Id", "X8"}, {"IdSubStep", "ghost"}});
-  for (const char* id : {"X1", "X3", "X5"}) Insert(db, "BShot", V{{"Id", id}, {"nDataSize", "2"}, {"blobData", id}});
+  for (const char* id : {"X1", "X3", "X5"})
+    Insert(db, "BShot", V{{"Id", id}, {"nDataSize", "2"}, {"blobData", id}});
   for (const char* id : {"U1", "U3"}) Insert(db, "BSubStep", V{{"Id", id}, {"blobData", id}});
   for (const char* id : {"T2", "T4"}) Insert(db, "BTempStep", V{{"Id", id}, {"blobData", id}});
   for (const char* id : {"M1", "m3"}) Insert(db, "BMment", V{{"Id", id}, {"blobData", id}});
-  for (const char* id : {"X1", "X2", "X6"}) Insert(db, "ResultSet", V{{"IdShot", id}, {"strVersion", "v"}});
-  const std::pair<const char*, const char*> points[] = {{"X1", "0"}, {"X1", "1"}, {"X4", "0"}, {"X7", "-1"}, {"ghost", "0"}};
-  for (auto [shot, type] : points) Insert(db, "ShotPoints", V{{"IdShot", shot}, {"nType", type}, {"blobData", shot}});
+  for (const char* id : {"X1", "X2", "X6"})
+    Insert(db, "ResultSet", V{{"IdShot", id}, {"strVersion", "v"}});
+  const std::pair<const char*, const char*> points[] = {
+      {"X1", "0"}, {"X1", "1"}, {"X4", "0"}, {"X7", "-1"}, {"ghost", "0"}};
+  for (auto [shot, type] : points)
+    Insert(db, "ShotPoints", V{{"IdShot", shot}, {"nType", type}, {"blobData", shot}});
   for (const char* id : {"A1", "A2"}) Insert(db, "Material", V{{"Id", id}, {"strName", id}});
   Insert(db, "BMaterial", V{{"Id", "A1"}});
   for (const char* id : {"D1", "D2"}) Insert(db, "MatData", V{{"Id", id}, {"nType", "1"}});
   Insert(db, "BMatData", V{{"Id", "D2"}});
-  const std::pair<const char*, const char*> layers[] = {{"S1", "0"}, {"S1", "1"}, {"ghost", "0"}, {"s2", "0"}};
-  for (auto [sample, index] : layers) Insert(db, "Layer", V{{"IdSample", sample}, {"nIndex", index}, {"IdMaterial", "A1"}});
+  const std::pair<const char*, const char*> layers[] = {
+      {"S1", "0"}, {"S1", "1"}, {"ghost", "0"}, {"s2", "0"}};
+  for (auto [sample, index] : layers)
+    Insert(db, "Layer", V{{"IdSample", sample}, {"nIndex", index}, {"IdMaterial", "A1"}});
   db.MustExec("PRAGMA foreign_keys = ON");
 }
 
@@ -780,13 +883,17 @@ TEST_P(DialectJoins, GiveTheRowsOfTheNestedTexts) {
   for (const SchemaTexts::Join& join : JoinsOf(GetParam())) {
     const std::string rewritten = Rewrite(join.text);
     const bool plainLeftJoin = std::string(join.text).find("RIGHT JOIN") == std::string::npos;
-    if (plainLeftJoin) EXPECT_EQ(rewritten, join.text);
-    else EXPECT_EQ(rewritten.find("RIGHT JOIN"), std::string::npos) << rewritten;
+    if (plainLeftJoin) {
+      EXPECT_EQ(rewritten, join.text);
+    } else {
+      EXPECT_EQ(rewritten.find("RIGHT JOIN"), std::string::npos) << rewritten;
+    }
 
     Row names;
     const std::string text = join.text;
     const std::regex star(R"((\w+)\.\*)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), star); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), star);
+         it != std::sregex_iterator(); ++it)
       for (const std::string& column : ColumnNames(db_, (*it)[1])) names.push_back(column);
 
     std::vector<std::string> conditions{""};
@@ -796,16 +903,21 @@ TEST_P(DialectJoins, GiveTheRowsOfTheNestedTexts) {
       std::smatch m;
       if (std::regex_search(condition, m, std::regex(R"((\w+)\.Id=\?)"))) {
         values.clear();
-        for (const std::string& id : Strings(db_, "SELECT DISTINCT Id FROM " + m[1].str() + " WHERE ?1 = ?1", "x"))
+        for (const std::string& id :
+             Strings(db_, "SELECT DISTINCT Id FROM " + m[1].str() + " WHERE ?1 = ?1", "x"))
           values.push_back({id});
         values.push_back({"nope"});
         values.push_back({Fold(values.front().front())});
       }
-      const int columns = int(Query(db_, join.text + condition + " LIMIT 0", std::vector<std::string>(values[0].size(), "")).at(0).size());
+      const int columns = int(Query(db_, join.text + condition + " LIMIT 0",
+                                    std::vector<std::string>(values[0].size(), ""))
+                                  .at(0)
+                                  .size());
       std::string orderBy = " ORDER BY 1";
       for (int c = 2; c <= columns; ++c) orderBy += ", " + std::to_string(c);
       for (const std::vector<std::string>& value : values) {
-        SCOPED_TRACE(std::string(join.name) + condition + (value.empty() ? "" : " with " + value[0]));
+        SCOPED_TRACE(std::string(join.name) + condition +
+                     (value.empty() ? "" : " with " + value[0]));
         Rows expected = Query(db_, join.text + condition, value);
         Rows actual = Query(db_, Rewrite(join.text + condition), value);
         ASSERT_FALSE(expected.empty());
@@ -839,7 +951,8 @@ TEST_P(DialectJoins, ReachEveryTableThroughAnIndex) {
       const std::string sql = Rewrite(join.text + condition);
       SCOPED_TRACE(sql);
       int scans = 0;
-      const Rows plan = Query(db_, "EXPLAIN QUERY PLAN " + sql, std::vector<std::string>(condition.empty() ? 0 : 1, "x"));
+      const Rows plan = Query(db_, "EXPLAIN QUERY PLAN " + sql,
+                              std::vector<std::string>(condition.empty() ? 0 : 1, "x"));
       for (size_t i = 1; i < plan.size(); ++i) {
         const std::string& detail = plan[i].back();
         EXPECT_EQ(detail.find("MATERIALIZE"), std::string::npos) << detail;
@@ -854,6 +967,8 @@ TEST_P(DialectJoins, ReachEveryTableThroughAnIndex) {
 INSTANTIATE_TEST_SUITE_P(Models, DialectJoins,
                          testing::Values(std::string(SchemaTexts::LaserFlash().name),
                                          std::string(SchemaTexts::HotWire().name)),
-                         [](const auto& info) { return info.param == "laser-flash" ? "LaserFlash" : "HotWire"; });
+                         [](const auto& info) {
+                           return info.param == "laser-flash" ? "LaserFlash" : "HotWire";
+                         });
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Conversion of bound values between the consumer's buffers and SQLite:
+// the rules that provider.h gives for Binding, in one place for parameters,
+// fetches, changes and inserts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/oledb/provider.h"
+
+struct sqlite3_stmt;
+
+namespace Oledb {
+
+// A value taken from a consumer's buffer, ready to be bound.
+struct InValue {
+  enum class Kind : unsigned char { kSkip, kDefault, kNull, kInt, kReal, kText, kBlob };
+  Kind kind = Kind::kNull;
+  std::int64_t i = 0;
+  double r = 0;
+  std::string bytes;          // owned text (UTF-8) or BLOB bytes
+  std::string_view external;  // or, when its data is set, the consumer's own bytes
+
+  // The text or bytes to bind.
+  std::string_view View() const { return external.data() ? external : std::string_view(bytes); }
+};
+
+enum class InUse {
+  kParameter,  // text ends at its first NUL; the value is copied
+  kChange,     // SetData / Insert: may point into the consumer's buffer until the step
+};
+
+// Takes the value of `b`. Storage objects are read whole and Released here,
+// also when the value turns out to be unusable. Returns DBSTATUS_S_OK, or the
+// error status of the value (written into the status part as well).
+DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out);
+
+// Binds v to parameter `index` (1-based) of stmt. kSkip and kDefault bind nothing.
+int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
+
+// Result of delivering one column into a binding.
+enum class OutResult { kOk, kWarning, kError };
+
+// Delivers column `column` (0-based) of stmt's current row into the parts of
+// `b`.
+OutResult DeliverColumn(sqlite3_stmt* stmt, int column, const Binding& b);
+
+}  // namespace Oledb

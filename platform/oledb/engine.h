@@ -1,0 +1,115 @@
+// Inside the provider: one SQLite connection with its statement cache, the
+// opening of database files, and the mapping of engine results to HRESULTs.
+// Nothing here is part of the provider's interface (provider.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win/types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Oledb {
+
+// A statement text as the connection prepares it, with what the provider
+// learned about it when it was first prepared. Entries live in the
+// connection's cache; a flush marks them invalid, and statements leased
+// from an invalid entry are finalized when they come back.
+struct CachedStatement {
+  std::string sql;              // the text given to SQLite
+  bool addConstraint = false;   // carried out by the dialect, never prepared
+  bool valid = true;
+  bool changeable = false;      // column 0 is the rowid of `table`
+  bool isDml = false;           // INSERT, UPDATE, DELETE, REPLACE
+  bool changesSchema = false;   // CREATE, DROP, ALTER
+  int columnCount = 0;          // columns the consumer sees
+  std::string table;            // changeable: the table behind the row set
+  std::vector<std::string> columns;  // changeable: each column's name in `table`
+  std::vector<sqlite3_stmt*> idle;
+};
+
+struct ConnectionState;
+
+// A prepared statement borrowed from a connection's cache; returned (reset,
+// bindings cleared) when the lease ends.
+class StatementLease {
+ public:
+  StatementLease() = default;
+  StatementLease(ConnectionState* connection, std::shared_ptr<CachedStatement> entry,
+                 sqlite3_stmt* stmt)
+      : m_connection(connection), m_entry(std::move(entry)), m_stmt(stmt) {}
+  StatementLease(StatementLease&& other) noexcept { *this = std::move(other); }
+  StatementLease& operator=(StatementLease&& other) noexcept;
+  ~StatementLease() { Release(); }
+
+  void Release();
+  sqlite3_stmt* get() const { return m_stmt; }
+  const CachedStatement& entry() const { return *m_entry; }
+  explicit operator bool() const { return m_stmt != nullptr; }
+
+ private:
+  ConnectionState* m_connection = nullptr;
+  std::shared_ptr<CachedStatement> m_entry;
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+struct ConnectionState {
+  ~ConnectionState();
+
+  sqlite3* db = nullptr;
+  std::string path;
+  bool readOnly = false;
+  bool attached = false;          // a live Session works on it
+  bool localTransaction = false;  // a Session's transaction is running
+
+  // Cache of prepared texts, keyed by the caller's own key for the text.
+  std::shared_ptr<CachedStatement> Find(const std::string& key);
+  void Remember(const std::string& key, std::shared_ptr<CachedStatement> entry);
+  // A statement of `entry`, from its idle ones or newly prepared.
+  int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
+  // Forgets every cached text (after a change of the schema).
+  void Flush();
+  void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt);
+
+  // A cached internal statement (BEGIN, COMMIT, the row changes of row sets).
+  int AcquireInternal(const std::string& sql, StatementLease* out);
+  // Runs an internal statement without rows to its end.
+  int Run(const std::string& sql);
+
+  // For a write outside a local transaction: begins one of its own
+  // (IMMEDIATE, so that it waits for other writers instead of failing on a
+  // lock upgrade) and sets *began. FinishWrite commits it when ok, or rolls
+  // it back; it returns the commit's result code, the engine's text of a
+  // failed commit in *message.
+  int BeginWrite(bool* began);
+  int FinishWrite(bool began, bool ok, std::string* message);
+
+  // The engine's message of the last failure.
+  std::string ErrorMessage() const;
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_cache;
+};
+
+// Opens the database file `path` (UTF-8) as DESIGN requires: never created;
+// a 0-byte file is an empty database; read-only when asked to or when the
+// file is write-protected; journal_mode=DELETE, synchronous=FULL,
+// foreign_keys=ON, busy timeout; the file's header and structure checked
+// before it counts as opened. On failure returns an HRESULT (E_FAIL) with
+// the reason in *error, and the file is not changed.
+HRESULT OpenDatabaseFile(const std::string& path, bool readOnlyWanted,
+                         std::shared_ptr<ConnectionState>* out, std::string* error);
+
+// The HRESULT for an SQLite result code. `message` is the engine's text for
+// it ("no such table: X" tells a missing table from other rejected texts).
+HRESULT MapResult(int rc, const std::string& message);
+
+// The busy timeout of every connection, in milliseconds.
+inline constexpr int kBusyTimeoutMs = 10000;
+
+}  // namespace Oledb

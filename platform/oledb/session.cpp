@@ -1,0 +1,511 @@
+// Sessions with their local transactions, and commands.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/oledb/convert.h"
+#include "platform/oledb/dialect.h"
+#include "platform/oledb/engine.h"
+#include "platform/oledb/provider.h"
+#include "platform/oledb/rowset_state.h"
+#include "platform/win/text.h"
+
+namespace Oledb {
+
+// ---------------------------------------------------------------------------
+// Session
+
+Session::Session(std::shared_ptr<ConnectionState> connection) : m_connection(std::move(connection)) {
+  m_connection->attached = true;
+}
+
+Session::~Session() {
+  ConnectionState& c = *m_connection;
+  if (c.localTransaction) {
+    if (!sqlite3_get_autocommit(c.db)) c.Run("ROLLBACK");
+    c.localTransaction = false;
+  }
+  c.attached = false;
+}
+
+bool Session::InTransaction() const { return m_connection->localTransaction; }
+
+HRESULT Session::StartTransaction(ISOLEVEL isoLevel, ULONG isoFlags, ULONG* transactionLevel) {
+  m_error.clear();
+  if (transactionLevel) *transactionLevel = 0;
+  ConnectionState& c = *m_connection;
+  if (c.localTransaction || !sqlite3_get_autocommit(c.db)) {
+    m_error = "a transaction is already running on this session";
+    return XACT_E_XTIONEXISTS;
+  }
+  switch (isoLevel) {
+    case ISOLATIONLEVEL_UNSPECIFIED:
+    case ISOLATIONLEVEL_READUNCOMMITTED:
+    case ISOLATIONLEVEL_READCOMMITTED:
+    case ISOLATIONLEVEL_REPEATABLEREAD:
+    case ISOLATIONLEVEL_SERIALIZABLE:
+      // The engine isolates every transaction completely, which satisfies each.
+      break;
+    default:
+      m_error = "isolation level not supported";
+      return XACT_E_ISOLATIONLEVEL;
+  }
+  if (isoFlags != 0) {
+    m_error = "isolation flags not supported";
+    return XACT_E_NOISORETAIN;
+  }
+  // A write transaction takes the write lock at once, so that two writers
+  // wait for each other instead of failing on a lock upgrade. On a
+  // read-only file the transaction only reads; its first write fails.
+  int rc = c.Run(c.readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) {
+    m_error = c.ErrorMessage();
+    return MapResult(rc, m_error);
+  }
+  c.localTransaction = true;
+  if (transactionLevel) *transactionLevel = 1;
+  return S_OK;
+}
+
+HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
+  m_error.clear();
+  ConnectionState& c = *m_connection;
+  if (!c.localTransaction) {
+    m_error = "no transaction is running on this session";
+    return XACT_E_NOTRANSACTION;
+  }
+  if (grfTC & XACTTC_ASYNC) {
+    m_error = "asynchronous commit not supported";
+    return XACT_E_NOTSUPPORTED;
+  }
+  c.localTransaction = false;
+  if (sqlite3_get_autocommit(c.db)) {
+    // The engine already rolled the transaction back after a failure.
+    m_error = "the transaction was rolled back after an earlier failure";
+    return XACT_E_COMMITFAILED;
+  }
+  int rc = c.Run("COMMIT");
+  if (rc != SQLITE_OK) {
+    // A transaction that cannot be committed is not left holding the write
+    // lock: it is rolled back and the failure reported.
+    m_error = c.ErrorMessage();
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return XACT_E_COMMITFAILED;
+  }
+  if (retaining) return StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
+  return S_OK;
+}
+
+HRESULT Session::Abort(const BOID* /*reason*/, bool retaining, bool async) {
+  m_error.clear();
+  ConnectionState& c = *m_connection;
+  if (!c.localTransaction) {
+    m_error = "no transaction is running on this session";
+    return XACT_E_NOTRANSACTION;
+  }
+  if (async) {
+    m_error = "asynchronous abort not supported";
+    return XACT_E_NOTSUPPORTED;
+  }
+  c.localTransaction = false;
+  if (!sqlite3_get_autocommit(c.db)) {
+    int rc = c.Run("ROLLBACK");
+    if (rc != SQLITE_OK) {
+      m_error = c.ErrorMessage();
+      // The engine ends the transaction on a failed rollback as well.
+      if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return MapResult(rc, m_error);
+    }
+  }
+  if (retaining) return StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
+  return S_OK;
+}
+
+HRESULT Session::CreateCommand(std::unique_ptr<Command>* out) {
+  m_error.clear();
+  if (!out) return E_POINTER;
+  out->reset(new Command(m_connection));
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Command
+
+struct Command::Props {
+  bool refused = false;        // a required property was not granted
+  bool change = false;         // DBPROP_IRowsetChange true
+  bool updatabilitySet = false;
+  LONG updatability = 0;
+};
+
+Command::Command(std::shared_ptr<ConnectionState> connection)
+    : m_connection(std::move(connection)), m_props(std::make_unique<Props>()) {}
+
+Command::~Command() = default;
+
+HRESULT Command::SetText(REFGUID dialect, std::u16string_view text) {
+  m_error.clear();
+  if (!(dialect == DBGUID_DEFAULT || dialect == DBGUID_SQL)) {
+    m_error = "command dialect not supported";
+    return DB_E_DIALECTNOTSUPPORTED;
+  }
+  m_text.assign(text.data(), text.size());
+  // A text passed with its terminating NUL ends there.
+  std::size_t nul = m_text.find(u'\0');
+  if (nul != std::u16string::npos) m_text.resize(nul);
+  m_hasText = true;
+  return S_OK;
+}
+
+namespace {
+
+bool IsBool(const VARIANT& v) { return v.vt == VT_BOOL; }
+bool IsI4(const VARIANT& v) { return v.vt == VT_I4 || v.vt == VT_I2; }
+LONG I4(const VARIANT& v) { return v.vt == VT_I2 ? LONG(v.iVal) : v.lVal; }
+
+}  // namespace
+
+HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
+  m_error.clear();
+  if (setCount && !sets) return E_INVALIDARG;
+  Props props = *m_props;
+  props.refused = false;
+  ULONG total = 0, taken = 0;
+  for (ULONG s = 0; s < setCount; ++s) {
+    DBPROPSET& set = sets[s];
+    if (set.cProperties && !set.rgProperties) return E_INVALIDARG;
+    const bool rowsetSet = set.guidPropertySet == DBPROPSET_ROWSET;
+    for (ULONG i = 0; i < set.cProperties; ++i) {
+      DBPROP& p = set.rgProperties[i];
+      ++total;
+      DBPROPSTATUS status = DBPROPSTATUS_OK;
+      const bool empty = p.vValue.vt == VT_EMPTY;  // the default of the property
+      if (!rowsetSet) {
+        status = DBPROPSTATUS_NOTSUPPORTED;
+      } else if (p.dwOptions != DBPROPOPTIONS_REQUIRED && p.dwOptions != DBPROPOPTIONS_OPTIONAL) {
+        status = DBPROPSTATUS_BADOPTION;
+      } else {
+        switch (p.dwPropertyID) {
+          case DBPROP_IRowsetChange:
+            if (empty) props.change = false;
+            else if (IsBool(p.vValue)) props.change = p.vValue.boolVal != VARIANT_FALSE;
+            else status = DBPROPSTATUS_BADVALUE;
+            break;
+          case DBPROP_UPDATABILITY:
+            if (empty) {
+              props.updatabilitySet = false;
+            } else if (IsI4(p.vValue) &&
+                       (I4(p.vValue) & ~(DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT)) == 0) {
+              props.updatabilitySet = true;
+              props.updatability = I4(p.vValue);
+            } else {
+              status = DBPROPSTATUS_BADVALUE;
+            }
+            break;
+          case DBPROP_DELAYSTORAGEOBJECTS:
+            // Writes through storage objects always take effect at once; without
+            // deferred updates the two settings behave alike.
+            if (!empty && !IsBool(p.vValue)) status = DBPROPSTATUS_BADVALUE;
+            break;
+          case DBPROP_LOCKMODE:
+            if (!empty && !(IsI4(p.vValue) && (I4(p.vValue) == DBPROPVAL_LM_NONE ||
+                                                I4(p.vValue) == DBPROPVAL_LM_SINGLEROW)))
+              status = DBPROPSTATUS_BADVALUE;
+            break;
+          case DBPROP_IRowset:
+            if (!empty && !(IsBool(p.vValue) && p.vValue.boolVal != VARIANT_FALSE))
+              status = DBPROPSTATUS_NOTSETTABLE;
+            break;
+          case DBPROP_IRowsetUpdate:
+            // Deferred updates are not offered.
+            if (!empty && !(IsBool(p.vValue) && p.vValue.boolVal == VARIANT_FALSE))
+              status = IsBool(p.vValue) ? DBPROPSTATUS_NOTSUPPORTED : DBPROPSTATUS_BADVALUE;
+            break;
+          default:
+            status = DBPROPSTATUS_NOTSUPPORTED;
+            break;
+        }
+      }
+      if (status != DBPROPSTATUS_OK && p.dwOptions == DBPROPOPTIONS_OPTIONAL && status != DBPROPSTATUS_BADOPTION)
+        status = DBPROPSTATUS_NOTSET;
+      p.dwStatus = status;
+      if (status == DBPROPSTATUS_OK) {
+        ++taken;
+      } else if (p.dwOptions != DBPROPOPTIONS_OPTIONAL) {
+        props.refused = true;
+      }
+    }
+  }
+  *m_props = props;
+  if (taken == total) return S_OK;
+  m_error = "some properties were not granted";
+  return taken == 0 ? DB_E_ERRORSOCCURRED : DB_S_ERRORSOCCURRED;
+}
+
+namespace {
+
+// The first keyword of a statement, upper-cased ("SELECT", "INSERT", ...).
+std::string FirstKeyword(std::string_view sql, std::size_t* end = nullptr) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n')) ++i;
+    if (i + 1 < sql.size() && sql[i] == '-' && sql[i + 1] == '-') {
+      while (i < sql.size() && sql[i] != '\n') ++i;
+      continue;
+    }
+    if (i + 1 < sql.size() && sql[i] == '/' && sql[i + 1] == '*') {
+      std::size_t close = sql.find("*/", i + 2);
+      i = close == std::string_view::npos ? sql.size() : close + 2;
+      continue;
+    }
+    break;
+  }
+  std::string word;
+  while (i < sql.size() && ((sql[i] >= 'A' && sql[i] <= 'Z') || (sql[i] >= 'a' && sql[i] <= 'z'))) {
+    word += char(sql[i] >= 'a' ? sql[i] - 32 : sql[i]);
+    ++i;
+  }
+  if (end) *end = i;
+  return word;
+}
+
+// Whether a word occurs in the text as a keyword outside quotes.
+bool HasKeyword(std::string_view sql, std::string_view word) {
+  char quote = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+      continue;
+    }
+    if (c == '[') {
+      quote = ']';
+      continue;
+    }
+    auto isWord = [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+    };
+    if (!isWord(c) || (i > 0 && isWord(sql[i - 1]))) continue;
+    std::size_t j = 0;
+    while (j < word.size() && i + j < sql.size() &&
+           (sql[i + j] == word[j] || sql[i + j] == char(word[j] + 32)))
+      ++j;
+    if (j == word.size() && (i + j >= sql.size() || !isWord(sql[i + j]))) return true;
+  }
+  return false;
+}
+
+bool OnlyBlanks(const char* tail) {
+  for (; tail && *tail; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') return false;
+  return true;
+}
+
+// Whether a statement prepared with the rowid in front reads plain rows of
+// one table, each column a column of that table, so that rows can be
+// changed by rowid.
+bool ReadsOneTable(sqlite3_stmt* stmt, CachedStatement* entry) {
+  const int n = sqlite3_column_count(stmt);
+  if (n < 1) return false;
+  const char* table = sqlite3_column_table_name(stmt, 0);
+  const char* database = sqlite3_column_database_name(stmt, 0);
+  if (!table || !database || std::strcmp(database, "main") != 0) return false;
+  std::vector<std::string> columns;
+  for (int i = 1; i < n; ++i) {
+    const char* t = sqlite3_column_table_name(stmt, i);
+    const char* d = sqlite3_column_database_name(stmt, i);
+    const char* o = sqlite3_column_origin_name(stmt, i);
+    if (!t || !d || !o || std::strcmp(t, table) != 0 || std::strcmp(d, "main") != 0) return false;
+    columns.emplace_back(o);
+  }
+  entry->table = table;
+  entry->columns = std::move(columns);
+  return true;
+}
+
+}  // namespace
+
+HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
+                         DBROWCOUNT* affected) {
+  m_error.clear();
+  if (rowset) rowset->reset();
+  if (affected) *affected = -1;
+  if (!m_hasText) {
+    m_error = "no command text was set";
+    return DB_E_NOCOMMAND;
+  }
+  if (m_props->refused) {
+    m_error = "a required property was not granted";
+    return DB_E_ERRORSOCCURRED;
+  }
+  if (paramCount && !params) return E_INVALIDARG;
+  ConnectionState& c = *m_connection;
+  if (c.localTransaction && sqlite3_get_autocommit(c.db)) {
+    // Work that follows must not run outside the transaction it belongs to.
+    m_error = "the transaction was rolled back after an earlier failure";
+    return E_FAIL;
+  }
+
+  const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
+  std::string utf8 = Win::WideToUtf8(m_text);
+  std::string key;
+  key.reserve(utf8.size() + 1);
+  key += wantChange ? '\x01' : '\x00';
+  key += utf8;
+
+  StatementLease lease;
+  std::shared_ptr<CachedStatement> entry = c.Find(key);
+  if (entry) {
+    if (!entry->addConstraint) {
+      int rc = c.Acquire(entry, &lease);
+      if (rc != SQLITE_OK) {
+        m_error = c.ErrorMessage();
+        return MapResult(rc, m_error);
+      }
+    }
+  } else {
+    entry = std::make_shared<CachedStatement>();
+    if (Dialect::IsAddConstraint(utf8)) {
+      entry->addConstraint = true;
+      entry->changesSchema = true;
+      entry->sql = utf8;
+    } else {
+      std::string sql = Dialect::Rewrite(utf8);
+      std::size_t keywordEnd = 0;
+      const std::string keyword = FirstKeyword(sql, &keywordEnd);
+      entry->isDml = keyword == "INSERT" || keyword == "UPDATE" || keyword == "DELETE" || keyword == "REPLACE";
+      entry->changesSchema = keyword == "CREATE" || keyword == "DROP" || keyword == "ALTER";
+      sqlite3_stmt* stmt = nullptr;
+      if (wantChange && keyword == "SELECT" && !HasKeyword(sql, "DISTINCT") && !HasKeyword(sql, "GROUP") &&
+          !HasKeyword(sql, "ALL")) {
+        // Over one table the rows are changed by rowid: it leads the columns.
+        std::string withRowid = sql.substr(0, keywordEnd) + " rowid," + sql.substr(keywordEnd);
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(c.db, withRowid.c_str(), int(withRowid.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               &tail) == SQLITE_OK &&
+            stmt && OnlyBlanks(tail) && ReadsOneTable(stmt, entry.get())) {
+          entry->changeable = true;
+          entry->sql = std::move(withRowid);
+          entry->columnCount = sqlite3_column_count(stmt) - 1;
+        } else {
+          sqlite3_finalize(stmt);
+          stmt = nullptr;
+          entry->table.clear();
+          entry->columns.clear();
+        }
+      }
+      if (!stmt) {
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(c.db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+          m_error = c.ErrorMessage();
+          sqlite3_finalize(stmt);
+          return MapResult(rc, m_error);
+        }
+        if (!stmt) {
+          m_error = "the command text holds no statement";
+          return DB_E_ERRORSINCOMMAND;
+        }
+        if (!OnlyBlanks(tail)) {
+          sqlite3_finalize(stmt);
+          m_error = "characters found after the end of the statement";
+          return DB_E_ERRORSINCOMMAND;
+        }
+        entry->sql = std::move(sql);
+        entry->columnCount = sqlite3_column_count(stmt);
+      }
+      lease = StatementLease(&c, entry, stmt);
+    }
+    c.Remember(key, entry);
+  }
+
+  if (entry->addConstraint) {
+    std::string reason;
+    int rc = Dialect::ApplyAddConstraint(c.db, entry->sql, &reason);
+    c.Flush();
+    if (rc != SQLITE_OK) {
+      m_error = reason.empty() ? c.ErrorMessage() : reason;
+      return MapResult(rc, m_error);
+    }
+    return S_OK;
+  }
+
+  // Parameters, as far as the statement has markers.
+  sqlite3_stmt* stmt = lease.get();
+  const int markers = sqlite3_bind_parameter_count(stmt);
+  std::vector<InValue> values;
+  values.reserve(paramCount);  // the bound texts point into these: no reallocation
+  int failed = 0;
+  for (ULONG i = 0; i < paramCount; ++i) {
+    const Binding& b = params[i];
+    if (b.ordinal == 0) {
+      m_error = "parameter ordinal 0";
+      return DB_E_BADORDINAL;
+    }
+    if (b.ordinal > DBORDINAL(markers)) continue;
+    values.emplace_back();
+    if (TakeValue(b, InUse::kParameter, &values.back()) != DBSTATUS_S_OK) {
+      ++failed;
+      continue;
+    }
+    int rc = BindValue(stmt, int(b.ordinal), values.back());
+    if (rc != SQLITE_OK) {
+      m_error = c.ErrorMessage();
+      return MapResult(rc, m_error);
+    }
+  }
+  if (failed) {
+    m_error = "a parameter value could not be converted";
+    return DB_E_ERRORSOCCURRED;
+  }
+
+  const bool writes = !sqlite3_stmt_readonly(stmt);
+  if (rowset && entry->columnCount > 0 && !writes) {
+    auto state = std::make_unique<RowsetState>();
+    state->connection = m_connection;
+    state->offset = entry->changeable ? 1 : 0;
+    state->columns = entry->columnCount;
+    state->changeable = entry->changeable;
+    const LONG up = m_props->updatabilitySet ? m_props->updatability
+                                             : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
+    state->mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
+    state->mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
+    state->mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
+    state->lease = std::move(lease);
+    state->params = std::move(values);
+    rowset->reset(new Rowset(std::move(state)));
+    return S_OK;
+  }
+
+  // Run to the end; a write outside the session's transaction gets one of its own.
+  bool began = false;
+  int rc = SQLITE_OK;
+  if (writes) {
+    rc = c.BeginWrite(&began);
+    if (rc != SQLITE_OK) {
+      m_error = c.ErrorMessage();
+      return MapResult(rc, m_error);
+    }
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) m_error = c.ErrorMessage();
+  if (ok && affected && entry->isDml) *affected = DBROWCOUNT(sqlite3_changes(c.db));
+  lease.Release();
+  std::string commitError;
+  int commit = c.FinishWrite(began, ok, &commitError);
+  if (ok && entry->changesSchema) c.Flush();
+  if (!ok) return MapResult(rc, m_error);
+  if (commit != SQLITE_OK) {
+    m_error = commitError;
+    return MapResult(commit, m_error);
+  }
+  return S_OK;
+}
+
+}  // namespace Oledb
