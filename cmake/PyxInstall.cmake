@@ -30,6 +30,7 @@ install(FILES ${CMAKE_BINARY_DIR}/PYXDataBase5Config.cmake
 list(TRANSFORM pyx_targets PREPEND "-l" OUTPUT_VARIABLE pyx_pc_libs)
 list(REVERSE pyx_pc_libs)
 string(JOIN " " PYX_PC_LIBS ${pyx_pc_libs})
+file(RELATIVE_PATH PYX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(cmake/pyxdatabase5.pc.in ${CMAKE_BINARY_DIR}/pyxdatabase5.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/pyxdatabase5.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
