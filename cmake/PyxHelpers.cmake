@@ -20,6 +20,10 @@ function(pyx_add_library name)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/PYXDataBase5>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  # Static locals of exported inline functions would otherwise become unique
+  # symbols, which pin a library in memory: dlclose could never unload it and
+  # its shut-down would run only at process exit.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   if(ARG_HIDDEN)

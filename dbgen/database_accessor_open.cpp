@@ -151,8 +151,15 @@ bool CDatabaseAccessor::ChangeExtPropsInitParam(Aux::CStringEx& initString, cons
   const std::string key = std::string(name != nullptr ? name : "") + "=";
   std::size_t keyAt = text.find(key, start);
   if (keyAt == std::string::npos || keyAt > end) {
-    text.insert(end, key + ";");
-    keyAt = end;
+    // A last entry without its semicolon gets one first, so that the new
+    // entry does not run into its value.
+    std::size_t at = end;
+    if (at > start && text[at - 1] != ';') {
+      text.insert(at, 1, ';');
+      ++at;
+    }
+    text.insert(at, key + ";");
+    keyAt = at;
   }
   const std::size_t valueAt = keyAt + key.size();
   std::size_t valueEnd = text.find_first_of(";\"", valueAt);

@@ -66,15 +66,20 @@ void PutDateText(char (&column)[41], const COleDateTime& date) {
   PutText(column, date.Format(kDateTextFormat));
 }
 
-// A nullable link: its status word and its identifier's text. The
-// identifier is read from the text whatever the status.
+// A nullable link: its status word and its identifier's text. A NULL
+// column delivers no text (the provider leaves the buffer as it was, which
+// in a row set read row by row is the previous row's identifier), so a NULL
+// link reads as the unknown identifier.
 void PutLink(DBSTATUS& status, char (&column)[41], DWORD dwStatus, const CAuxUUID& id) {
   status = dwStatus;
   PutId(column, id);
 }
 void GetLink(DBSTATUS status, const char (&column)[41], DWORD& dwStatus, CAuxUUID& id) {
   dwStatus = status;
-  id = GetId(column);
+  if (status == DBSTATUS_S_ISNULL)
+    id.SetUnknown();
+  else
+    id = GetId(column);
 }
 
 template <class R>

@@ -26,7 +26,8 @@
 //            reads back valid; strDateTime is written from it as
 //            "%d.%m.%Y %H:%M:%S" and never read;
 //   links    the status word and the identifier's text; a status of 3
-//            stores NULL;
+//            stores NULL, and a NULL reads back as status 3 with the
+//            unknown identifier;
 //   BLOBs    the array's elements back to back (DbGen::_ExchangeBlob).
 // Mment.nIndex, MetaMm.nReserved1 and MetaMm.nReserved2 have no field: no
 // conversion writes them, so they keep the row's initial 0.

@@ -32,7 +32,6 @@ class CAccessorBase {
   bool IsAutoAccessor(ULONG nAccessor) const {
     return nAccessor < m_accessors.size() && m_accessors[nAccessor].bAutoAccessor;
   }
-  bool HasBoundAccessors() const { return !m_accessors.empty(); }
 
   // Releases, through IUnknown::Release, every interface pointer that a
   // bound column holds (a BLOB stream that a fetch handed out, or one that

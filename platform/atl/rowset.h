@@ -36,9 +36,10 @@ class CRowset {
 
   // Releases the row held before and moves to the next one. S_OK with a
   // row; DB_S_ENDOFROWSET after the last (no current row then); a failure
-  // code when the move fails. With a row, every automatic accessor is
-  // fetched: a fetch that gives a warning (DB_S_ERRORSOCCURRED for a NULL in
-  // a column without a status part) or fails is the result of the move.
+  // code when the move fails (E_UNEXPECTED with no row set open). With a
+  // row, every automatic accessor is fetched: a fetch that gives a warning
+  // (DB_S_ERRORSOCCURRED for a NULL in a column without a status part) or
+  // fails is the result of the move.
   HRESULT MoveNext();
 
   // Fetches every automatic accessor, or the given accessor, into the row

@@ -17,6 +17,10 @@ namespace Oledb {
 // ---------------------------------------------------------------------------
 // Leases
 
+CachedStatement::~CachedStatement() {
+  for (sqlite3_stmt* stmt : idle) sqlite3_finalize(stmt);
+}
+
 StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
   if (this != &other) {
     Release();
@@ -59,14 +63,14 @@ ConnectionState::~ConnectionState() {
   }
 }
 
-std::shared_ptr<CachedStatement> ConnectionState::Find(const std::string& key) {
-  auto it = m_cache.find(key);
-  return it == m_cache.end() ? nullptr : it->second;
+std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key) {
+  auto it = m_texts.find(key);
+  return it == m_texts.end() ? nullptr : it->second;
 }
 
-void ConnectionState::Remember(const std::string& key, std::shared_ptr<CachedStatement> entry) {
-  if (m_cache.size() >= kMaxTexts) Flush();
-  m_cache[key] = std::move(entry);
+void ConnectionState::Remember(const std::u16string& key, std::shared_ptr<CachedStatement> entry) {
+  if (m_texts.size() >= kMaxTexts) Flush();
+  m_texts[key] = std::move(entry);
 }
 
 int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out) {
@@ -96,25 +100,28 @@ void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt) {
   }
 }
 
+namespace {
+void Invalidate(CachedStatement& entry) {
+  entry.valid = false;
+  for (sqlite3_stmt* stmt : entry.idle) sqlite3_finalize(stmt);
+  entry.idle.clear();
+  for (ChangeStatement& change : entry.changes) Invalidate(*change.entry);
+  entry.changes.clear();
+}
+}  // namespace
+
 void ConnectionState::Flush() {
-  for (auto& [key, entry] : m_cache) {
-    entry->valid = false;
-    for (sqlite3_stmt* stmt : entry->idle) sqlite3_finalize(stmt);
-    entry->idle.clear();
-  }
-  m_cache.clear();
+  for (auto& [key, entry] : m_texts) Invalidate(*entry);
+  for (auto& [key, entry] : m_internal) Invalidate(*entry);
+  m_texts.clear();
+  m_internal.clear();
 }
 
 int ConnectionState::AcquireInternal(const std::string& sql, StatementLease* out) {
-  std::string key;
-  key.reserve(sql.size() + 1);
-  key += '\x02';
-  key += sql;
-  std::shared_ptr<CachedStatement> entry = Find(key);
+  std::shared_ptr<CachedStatement>& entry = m_internal[sql];
   if (!entry) {
     entry = std::make_shared<CachedStatement>();
     entry->sql = sql;
-    Remember(key, entry);
   }
   return Acquire(entry, out);
 }

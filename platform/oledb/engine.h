@@ -20,7 +20,22 @@ namespace Oledb {
 // learned about it when it was first prepared. Entries live in the
 // connection's cache; a flush marks them invalid, and statements leased
 // from an invalid entry are finalized when they come back.
+struct CachedStatement;
+
+// The INSERT or UPDATE text that a changeable row set built for one set of
+// columns, kept with the row set's own text.
+struct ChangeStatement {
+  char kind;                 // 'I' insert, 'U' update
+  std::vector<int> columns;  // 0-based columns of the row set
+  std::shared_ptr<CachedStatement> entry;
+};
+
 struct CachedStatement {
+  CachedStatement() = default;
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  ~CachedStatement();  // finalizes the idle statements
+
   std::string sql;              // the text given to SQLite
   bool addConstraint = false;   // carried out by the dialect, never prepared
   bool valid = true;
@@ -30,6 +45,7 @@ struct CachedStatement {
   int columnCount = 0;          // columns the consumer sees
   std::string table;            // changeable: the table behind the row set
   std::vector<std::string> columns;  // changeable: each column's name in `table`
+  std::vector<ChangeStatement> changes;  // changeable: its INSERT and UPDATE texts
   std::vector<sqlite3_stmt*> idle;
 };
 
@@ -50,6 +66,7 @@ class StatementLease {
   void Release();
   sqlite3_stmt* get() const { return m_stmt; }
   const CachedStatement& entry() const { return *m_entry; }
+  const std::shared_ptr<CachedStatement>& shared() const { return m_entry; }
   explicit operator bool() const { return m_stmt != nullptr; }
 
  private:
@@ -67,16 +84,17 @@ struct ConnectionState {
   bool attached = false;          // a live Session works on it
   bool localTransaction = false;  // a Session's transaction is running
 
-  // Cache of prepared texts, keyed by the caller's own key for the text.
-  std::shared_ptr<CachedStatement> Find(const std::string& key);
-  void Remember(const std::string& key, std::shared_ptr<CachedStatement> entry);
+  // Cache of the commands' texts, keyed by the text as the consumer gave it
+  // (with a leading mark of the kind of row set asked for).
+  std::shared_ptr<CachedStatement> Find(const std::u16string& key);
+  void Remember(const std::u16string& key, std::shared_ptr<CachedStatement> entry);
   // A statement of `entry`, from its idle ones or newly prepared.
   int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
   // Forgets every cached text (after a change of the schema).
   void Flush();
   void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt);
 
-  // A cached internal statement (BEGIN, COMMIT, the row changes of row sets).
+  // A cached internal statement (BEGIN, COMMIT, reading a row again).
   int AcquireInternal(const std::string& sql, StatementLease* out);
   // Runs an internal statement without rows to its end.
   int Run(const std::string& sql);
@@ -93,7 +111,8 @@ struct ConnectionState {
   std::string ErrorMessage() const;
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_cache;
+  std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>> m_texts;
+  std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
 };
 
 // Opens the database file `path` (UTF-8) as DESIGN requires: never created;

@@ -18,6 +18,13 @@
 // rolls the transaction back. An object and everything made from it are used
 // by one thread at a time.
 //
+// Sharing. Each Session works on a connection of its own to the file, so
+// that sessions, like processes, have transactions of their own; a writer
+// that finds the file busy waits for it (several seconds) before it fails.
+// A row set that has read some but not all of its rows holds a read lock on
+// the file until it reaches its end, restarts or is destroyed; meanwhile
+// other connections cannot commit.
+//
 // Errors. Every call returns an HRESULT (oledberr.h). The engine's text of
 // the last failing call of an object stays readable through LastError()
 // until the next call of that object (empty after a call that succeeded).
@@ -48,17 +55,25 @@ inline constexpr char16_t kOdbcProvider[] = u"MSDASQL.1";
 // value, length and status are absolute addresses of the three parts in the
 // caller's buffer; any of them may be null when the binding has no such
 // part. maxLength is the size of the value part in bytes (for DBTYPE_STR
-// and DBTYPE_WSTR the terminating NUL included); fixed-size types ignore it.
+// and DBTYPE_WSTR the terminating NUL included); fixed-size types and
+// storage objects (a native pointer) ignore it.
 //
 // Reading (Rowset::GetData): the provider writes the value, the length (the
 // bytes of the whole value, without the NUL of text) and the status
 // (DBSTATUS_S_OK, DBSTATUS_S_ISNULL, DBSTATUS_S_TRUNCATED or an error).
-// A NULL value into a binding without a status part is not converted and
-// makes the call report DB_S_ERRORSOCCURRED.
+// Text that does not fit is cut to maxLength - 1 bytes and its NUL; that is
+// a warning, told by the status only. A NULL value into a binding without a
+// status part is not converted and makes the call report
+// DB_S_ERRORSOCCURRED. Numbers convert between the integer, real and
+// boolean types (reals rounded to the nearest integer; a value outside the
+// type's range is DBSTATUS_E_DATAOVERFLOW) and from text that holds a
+// number (other text is DBSTATUS_E_CANTCONVERTVALUE).
 //
 // Writing (SetData, Insert, parameters): a status of DBSTATUS_S_ISNULL
-// writes NULL; DBSTATUS_S_IGNORE (and DBSTATUS_S_DEFAULT on Insert) leaves
-// the column out; no status part means DBSTATUS_S_OK. DBTYPE_STR and
+// writes NULL; DBSTATUS_S_IGNORE and DBSTATUS_S_DEFAULT leave the column
+// out (a parameter is NULL then); no status part means DBSTATUS_S_OK; any
+// other status is refused (DBSTATUS_E_BADSTATUS). DBTYPE_BOOL is stored as
+// 1 or 0. DBTYPE_STR and
 // DBTYPE_WSTR values end at their first NUL (at most maxLength bytes, and at
 // most *length bytes when a length part is bound, except for parameters,
 // which are always their text up to the first NUL); DBTYPE_BYTES takes
@@ -115,7 +130,9 @@ class DataSource {
   HRESULT Open(std::u16string_view provider, DBPROPSET* sets, ULONG setCount);
 
   // Opens from an OLE DB initialization string ("Provider=...;Data
-  // Source=...;"); without a Provider key the ODBC provider is meant.
+  // Source=...;"); without a Provider key the ODBC provider is meant. Keys
+  // the provider has no use for are kept. "Mode=Read" opens read-only. User
+  // name and password are accepted as given: the file has no accounts.
   HRESULT OpenFromInitializationString(std::u16string_view initString);
 
   // The initialization string of the open data source, with or without the
@@ -143,8 +160,9 @@ class DataSource {
 
 // Asks the user for a data source through the UI interface's data link
 // prompt (platform/win/ui.h) and opens `dataSource` from the initialization
-// string it answers (UTF-8, as file names are). A cancel, or no UI installed: DB_E_CANCELED. Otherwise
-// the result of OpenFromInitializationString.
+// string it answers (UTF-8, as file names are). A cancel, or no UI
+// installed: DB_E_CANCELED. Otherwise the result of
+// OpenFromInitializationString.
 HRESULT PromptDataLink(HWND owner, DBPROMPTOPTIONS options, DataSource* dataSource);
 
 // ---------------------------------------------------------------------------
@@ -156,7 +174,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Starts a local transaction (a write transaction that holds the file's
-  // write lock until it ends; other writers wait for it).
+  // write lock until it ends; other writers wait for it). On a read-only
+  // file the transaction starts and its first write fails.
   //   XACT_E_XTIONEXISTS     one is already running on this session;
   //   XACT_E_ISOLATIONLEVEL  ISOLATIONLEVEL_CHAOS;
   //   XACT_E_NOISORETAIN     isoFlags other than 0.
@@ -195,7 +214,8 @@ class Command {
   // Diagnostics: the text last set, exactly as the consumer handed it over.
   const std::u16string& DiagnosticText() const { return m_text; }
 
-  // The row-set properties for the following executes (DBPROPSET_ROWSET:
+  // The row-set properties for the following executes; they add to (or
+  // replace) those set before (DBPROPSET_ROWSET:
   // DBPROP_IRowsetChange, DBPROP_UPDATABILITY, DBPROP_DELAYSTORAGEOBJECTS,
   // DBPROP_LOCKMODE, DBPROP_IRowset, DBPROP_IRowsetUpdate false). Each
   // property's status is written back. S_OK when all were taken,
@@ -209,7 +229,12 @@ class Command {
   // are NULL).
   //  - rowset non-null and the statement returns rows: *rowset receives a
   //    row set positioned before its first row (nothing is read yet).
-  //  - otherwise the statement runs to its end; *rowset (if given) is null.
+  //  - otherwise (a statement without rows, or one that writes) the
+  //    statement runs to its end; *rowset (if given) is null.
+  // Over one table, with DBPROP_IRowsetChange or DBPROP_UPDATABILITY granted,
+  // the row set is changeable (Rowset::IsChangeable). A statement that
+  // writes, run outside a local transaction, runs in a transaction of its
+  // own.
   // *affected (may be null) receives the rows changed, -1 for statements
   // that change no rows.
   //   DB_E_NOCOMMAND           no text was set;
@@ -257,9 +282,10 @@ class Rowset {
   // Forgets the current row (it is not changed).
   HRESULT ReleaseRows();
 
-  // Reads the current row into the bindings. S_OK; DB_S_ERRORSOCCURRED when
-  // some values were truncated, not convertible, or NULL without a status
-  // part; DB_E_ERRORSOCCURRED when no value could be returned;
+  // Reads the current row into the bindings. S_OK, also when values were
+  // truncated (a warning: their status says DBSTATUS_S_TRUNCATED);
+  // DB_S_ERRORSOCCURRED when some values were not convertible, or NULL
+  // without a status part; DB_E_ERRORSOCCURRED when no value could be returned;
   // DB_E_BADROWHANDLE without a current row; DB_E_DELETEDROW after Delete;
   // DB_E_BADORDINAL for an ordinal outside the columns.
   HRESULT GetData(const Binding* bindings, ULONG count);

@@ -137,58 +137,95 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
     offset = 0;
   }
 
-  ULONG errors = 0, warnings = 0;
-  for (ULONG i = 0; i < count; ++i) {
-    switch (DeliverColumn(source, int(bindings[i].ordinal - 1) + offset, bindings[i])) {
-      case OutResult::kOk:
-        break;
-      case OutResult::kWarning:
-        ++warnings;
-        break;
-      case OutResult::kError:
-        ++errors;
-        break;
-    }
-  }
-  if (errors == 0 && warnings == 0) return S_OK;
-  m_error = errors ? "some values could not be returned" : "some values were truncated";
+  // A truncated value is a warning, told by its status alone; values that
+  // could not be returned make the call report errors.
+  ULONG errors = 0;
+  for (ULONG i = 0; i < count; ++i)
+    if (DeliverColumn(source, int(bindings[i].ordinal - 1) + offset, bindings[i]) == OutResult::kError) ++errors;
+  if (errors == 0) return S_OK;
+  m_error = "some values could not be returned";
   return (errors == count) ? DB_E_ERRORSOCCURRED : DB_S_ERRORSOCCURRED;
 }
 
 namespace {
 
 // The values of a change, taken from the consumer's buffer (which releases
-// the storage objects among them), one per column; a later binding of the
-// same column wins.
+// the storage objects among them), one per column in the order of the
+// bindings; a later binding of the same column wins.
 struct Change {
   std::vector<InValue> values;
   std::vector<int> columns;  // 0-based column of each value
   int failed = 0;
+  bool badOrdinal = false;
 };
 
-void TakeAll(const Binding* bindings, ULONG count, Change* change) {
+void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) {
   change->values.reserve(count);
+  change->columns.reserve(count);
+  std::vector<int> slot;  // column -> index into values, for repeated columns
   for (ULONG i = 0; i < count; ++i) {
     InValue v;
     if (TakeValue(bindings[i], InUse::kChange, &v) != DBSTATUS_S_OK) {
       ++change->failed;
       continue;
     }
-    if (v.kind == InValue::Kind::kSkip || v.kind == InValue::Kind::kDefault) continue;
-    const int column = int(bindings[i].ordinal) - 1;
-    bool replaced = false;
-    for (std::size_t j = 0; j < change->columns.size(); ++j) {
-      if (change->columns[j] == column) {
-        change->values[j] = std::move(v);
-        replaced = true;
-        break;
-      }
+    const DBORDINAL ordinal = bindings[i].ordinal;
+    if (ordinal == 0 || ordinal > DBORDINAL(columns)) {
+      change->badOrdinal = true;
+      continue;
     }
-    if (!replaced) {
+    if (v.kind == InValue::Kind::kSkip || v.kind == InValue::Kind::kDefault) continue;
+    const int column = int(ordinal) - 1;
+    if (slot.empty()) slot.assign(std::size_t(columns), -1);
+    int& at = slot[std::size_t(column)];
+    if (at >= 0) {
+      change->values[std::size_t(at)] = std::move(v);
+    } else {
+      at = int(change->values.size());
       change->values.push_back(std::move(v));
       change->columns.push_back(column);
     }
   }
+}
+
+// The INSERT ('I') or UPDATE ('U') statement of a changeable row set for the
+// columns of a change, built once per set of columns.
+std::shared_ptr<CachedStatement> ChangeEntry(const std::shared_ptr<CachedStatement>& rowsetEntry, char kind,
+                                             const std::vector<int>& columns) {
+  for (const ChangeStatement& c : rowsetEntry->changes)
+    if (c.kind == kind && c.columns == columns && c.entry->valid) return c.entry;
+  auto entry = std::make_shared<CachedStatement>();
+  std::string& sql = entry->sql;
+  if (kind == 'I') {
+    sql = "INSERT INTO main.";
+    AppendIdentifier(sql, rowsetEntry->table);
+    if (columns.empty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      sql += " (";
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql += ',';
+        AppendIdentifier(sql, rowsetEntry->columns[std::size_t(columns[i])]);
+      }
+      sql += ") VALUES (";
+      for (std::size_t i = 0; i < columns.size(); ++i) sql += i ? ",?" : "?";
+      sql += ')';
+    }
+  } else {
+    sql = "UPDATE main.";
+    AppendIdentifier(sql, rowsetEntry->table);
+    sql += " SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i) sql += ',';
+      AppendIdentifier(sql, rowsetEntry->columns[std::size_t(columns[i])]);
+      sql += "=?";
+    }
+    sql += " WHERE rowid=?";
+  }
+  // A few column sets per row-set text are usual; more start over.
+  if (rowsetEntry->changes.size() >= 8) rowsetEntry->changes.clear();
+  rowsetEntry->changes.push_back({kind, columns, entry});
+  return entry;
 }
 
 }  // namespace
@@ -198,14 +235,14 @@ namespace {
 // Runs one change statement of a row set, inside the session's transaction
 // or one of its own. Returns S_OK, DB_E_DELETEDROW when no row was touched
 // and `mustTouch` is set, or the engine's failure with its text in *error.
-HRESULT RunChange(ConnectionState& c, const std::string& sql, const Change& change, bool bindRowid,
-                  std::int64_t rowid, bool mustTouch, std::string* error) {
+HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& entry, const Change& change,
+                  bool bindRowid, std::int64_t rowid, bool mustTouch, std::string* error) {
   if (c.localTransaction && sqlite3_get_autocommit(c.db)) {
     *error = "the transaction was rolled back after an earlier failure";
     return E_FAIL;
   }
   StatementLease lease;
-  int rc = c.AcquireInternal(sql, &lease);
+  int rc = c.Acquire(entry, &lease);
   if (rc != SQLITE_OK) {
     *error = c.ErrorMessage();
     return MapResult(rc, *error);
@@ -252,7 +289,7 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
   Change change;
-  TakeAll(bindings, count, &change);
+  TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayChange) {
     m_error = "the row set cannot change rows";
     return DB_E_NOTSUPPORTED;
@@ -265,28 +302,17 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
     m_error = "there is no current row";
     return DB_E_BADROWHANDLE;
   }
-  for (ULONG i = 0; i < count; ++i) {
-    if (bindings[i].ordinal == 0 || bindings[i].ordinal > DBORDINAL(s.columns)) {
-      m_error = "column ordinal outside the row set";
-      return DB_E_BADORDINAL;
-    }
+  if (change.badOrdinal) {
+    m_error = "column ordinal outside the row set";
+    return DB_E_BADORDINAL;
   }
   if (change.failed) {
     m_error = "a value could not be converted";
     return DB_E_ERRORSOCCURRED;
   }
   if (change.values.empty()) return S_OK;
-  const CachedStatement& entry = s.lease.entry();
-  std::string sql = "UPDATE main.";
-  AppendIdentifier(sql, entry.table);
-  sql += " SET ";
-  for (std::size_t i = 0; i < change.columns.size(); ++i) {
-    if (i) sql += ',';
-    AppendIdentifier(sql, entry.columns[std::size_t(change.columns[i])]);
-    sql += "=?";
-  }
-  sql += " WHERE rowid=?";
-  HRESULT hr = RunChange(*s.connection, sql, change, true, s.rowid, true, &m_error);
+  HRESULT hr = RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'U', change.columns), change, true, s.rowid,
+                         true, &m_error);
   if (hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
   if (SUCCEEDED(hr)) s.stale = true;
   return hr;
@@ -297,37 +323,21 @@ HRESULT Rowset::Insert(const Binding* bindings, ULONG count) {
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
   Change change;
-  TakeAll(bindings, count, &change);
+  TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayInsert) {
     m_error = "the row set cannot insert rows";
     return DB_E_NOTSUPPORTED;
   }
-  for (ULONG i = 0; i < count; ++i) {
-    if (bindings[i].ordinal == 0 || bindings[i].ordinal > DBORDINAL(s.columns)) {
-      m_error = "column ordinal outside the row set";
-      return DB_E_BADORDINAL;
-    }
+  if (change.badOrdinal) {
+    m_error = "column ordinal outside the row set";
+    return DB_E_BADORDINAL;
   }
   if (change.failed) {
     m_error = "a value could not be converted";
     return DB_E_ERRORSOCCURRED;
   }
-  const CachedStatement& entry = s.lease.entry();
-  std::string sql = "INSERT INTO main.";
-  AppendIdentifier(sql, entry.table);
-  if (change.values.empty()) {
-    sql += " DEFAULT VALUES";
-  } else {
-    sql += " (";
-    for (std::size_t i = 0; i < change.columns.size(); ++i) {
-      if (i) sql += ',';
-      AppendIdentifier(sql, entry.columns[std::size_t(change.columns[i])]);
-    }
-    sql += ") VALUES (";
-    for (std::size_t i = 0; i < change.columns.size(); ++i) sql += i ? ",?" : "?";
-    sql += ')';
-  }
-  return RunChange(*s.connection, sql, change, false, 0, false, &m_error);
+  return RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'I', change.columns), change, false, 0, false,
+                   &m_error);
 }
 
 HRESULT Rowset::Delete() {
@@ -346,10 +356,14 @@ HRESULT Rowset::Delete() {
     m_error = "there is no current row";
     return DB_E_BADROWHANDLE;
   }
-  std::string sql = "DELETE FROM main.";
-  AppendIdentifier(sql, s.lease.entry().table);
-  sql += " WHERE rowid=?";
-  HRESULT hr = RunChange(*s.connection, sql, Change(), true, s.rowid, true, &m_error);
+  std::shared_ptr<CachedStatement>& entry = s.deleteEntry;
+  if (!entry || !entry->valid) {
+    entry = std::make_shared<CachedStatement>();
+    entry->sql = "DELETE FROM main.";
+    AppendIdentifier(entry->sql, s.lease.entry().table);
+    entry->sql += " WHERE rowid=?";
+  }
+  HRESULT hr = RunChange(*s.connection, entry, Change(), true, s.rowid, true, &m_error);
   if (SUCCEEDED(hr) || hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
   return hr;
 }

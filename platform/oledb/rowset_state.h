@@ -25,6 +25,7 @@ struct RowsetState {
   Position position = Position::kBefore;
   std::int64_t rowid = 0;
   bool stale = false;  // the current row was rewritten since it was fetched
+  std::shared_ptr<CachedStatement> deleteEntry;
   HRESULT failure = S_OK;
   std::string failureText;
 };

@@ -351,11 +351,10 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
 
   const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
-  std::string utf8 = Win::WideToUtf8(m_text);
-  std::string key;
-  key.reserve(utf8.size() + 1);
-  key += wantChange ? '\x01' : '\x00';
-  key += utf8;
+  std::u16string key;
+  key.reserve(m_text.size() + 1);
+  key += wantChange ? u'\x01' : u'\x00';
+  key += m_text;
 
   StatementLease lease;
   std::shared_ptr<CachedStatement> entry = c.Find(key);
@@ -369,6 +368,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     }
   } else {
     entry = std::make_shared<CachedStatement>();
+    const std::string utf8 = Win::WideToUtf8(m_text);
     if (Dialect::IsAddConstraint(utf8)) {
       entry->addConstraint = true;
       entry->changesSchema = true;

@@ -95,19 +95,6 @@ TEST_F(SqlFrameTest, TheStatementsThatReachTheProvider) {
       {"listing, given sort column",
        [&](auto& rs) { itemsByValue.m_Impl.OpenRowSet(rs, nullptr, nullptr, "Id"); },
        "SELECT * FROM Item ORDER BY Id", {"a", "b"}},
-      {"search: the argument is a parameter read from the row",
-       [&](auto& rs) {
-         PutText(rs.strName, "ALPHA");
-         DbGen::_OpenRowSet<RowItem>(*items.m_Impl.GetSession(), rs, items.m_Impl.GetTableName(), "strName=?",
-                                     items.m_Impl.GetSelectList(), items.m_Impl.GetOrderBy());
-       },
-       "SELECT * FROM Item WHERE strName=?", {"a"}},
-      {"search with sort column",
-       [&](auto& rs) {
-         rs.nCount = 0;
-         DbGen::_OpenRowSet<RowItem>(db.session, rs, "Item", "nCount>?", nullptr, "fValue");
-       },
-       "SELECT * FROM Item WHERE nCount>? ORDER BY fValue", {"b", "a"}},
   };
   for (const auto& c : cases) {
     DbGen::CRowSet<RowItem> rs;
@@ -115,6 +102,33 @@ TEST_F(SqlFrameTest, TheStatementsThatReachTheProvider) {
     EXPECT_EQ(Sent(rs), c.statement) << c.what;
     EXPECT_EQ(ItemIds(rs), c.ids) << c.what;
   }
+
+  // Searches: the argument is a parameter that the provider reads from the
+  // search row, never a value inside the text.
+  {
+    DbGen::CRowSet<Item_SearchByName> rs;
+    PutText(rs.strName, "ALPHA");
+    DbGen::_OpenRowSet<Item_SearchByName>(*items.m_Impl.GetSession(), rs, items.m_Impl.GetTableName(), "strName=?",
+                                          items.m_Impl.GetSelectList(), items.m_Impl.GetOrderBy());
+    EXPECT_EQ(Sent(rs), "SELECT * FROM Item WHERE strName=?");
+    ItemTable::KeyArray keys;
+    DbGen::_CollectKeys<Item_SearchByName, KText>(rs, &keys);
+    ASSERT_EQ(keys.GetSize(), 1);
+    EXPECT_EQ(std::string(keys[0].Id), "a");
+  }
+  {
+    DbGen::CRowSet<Item_SearchByCount> rs;
+    rs.nCount = 0;
+    DbGen::_OpenRowSet<Item_SearchByCount>(db.session, rs, "Item", "nCount>?", nullptr,
+                                           itemsByValue.m_Impl.GetOrderBy());
+    EXPECT_EQ(Sent(rs), "SELECT * FROM Item WHERE nCount>? ORDER BY fValue");
+    ItemTable::KeyArray keys;
+    DbGen::_CollectKeys<Item_SearchByCount, KText>(rs, &keys);
+    ASSERT_EQ(keys.GetSize(), 2);
+    EXPECT_EQ(std::string(keys[0].Id), "b");
+    EXPECT_EQ(std::string(keys[1].Id), "a");
+  }
+
   EXPECT_EQ(std::string(items.m_Impl.GetSelectList()), "*");
   EXPECT_EQ(items.m_Impl.GetOrderBy(), nullptr);
   EXPECT_EQ(std::string(itemsByValue.m_Impl.GetOrderBy()), "fValue");

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "platform/mfc/carchive.h"
+#include "platform/mfc/cexception.h"
 #include "platform/mfc/coledatetime.h"
 #include "platform/win/text.h"
 
@@ -147,7 +149,15 @@ ModelAccessor::~ModelAccessor() = default;
 
 void ModelAccessor::Called(const char* hook) {
   calls.push_back(hook);
-  if (failIn == hook) ThrowException(E_FAIL);
+  if (failIn != hook) return;
+  switch (failWith) {
+    case FailWith::kDatabase:
+      ThrowException(E_FAIL);
+    case FailWith::kFramework:
+      AfxThrowNotSupportedException();
+    case FailWith::kOther:
+      throw std::runtime_error(hook);
+  }
 }
 
 void ModelAccessor::RunAll(ATL::CSession* session, const char* const* statements, int count) {

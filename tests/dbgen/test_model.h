@@ -196,8 +196,12 @@ class ModelAccessor : public DbGen::CDatabaseAccessor {
 
   // The hooks called, by name, in order.
   std::vector<std::string> calls;
-  // The hook of that name raises DbGen::CException(E_FAIL) after it ran.
+  // The hook of that name fails after it ran, raising what failWith says:
+  // DbGen::CException(E_FAIL), another exception of the framework, or one
+  // that is neither.
+  enum class FailWith { kDatabase, kFramework, kOther };
   std::string failIn;
+  FailWith failWith = FailWith::kDatabase;
 
  protected:
   void GetDefaultMsgCaption(Aux::CStringEx& caption) override;

@@ -2,7 +2,7 @@
 // templates in the tests, written as the data models write theirs:
 //
 //   Item   a text key, texts, numbers, a bit, and a column that no exchange
-//          fills (nReserved)
+//          fills (nReserved); two search rows over it
 //   Pair   a key of two columns (a text and a smallint)
 //   Link   two nullable links with status parts
 //   Blob   a BLOB column, one row definition for several tables that differ
@@ -115,6 +115,22 @@ struct RowItem {
     }
   }
   static void ReleaseBlob(DbGen::CRowSet<RowItem>&, bool) {}
+};
+
+// Search rows: the table's row with a parameter map of their own, whose
+// arguments the search stores into the row before the open.
+struct Item_SearchByName : RowItem {
+  BEGIN_PARAM_MAP(Item_SearchByName)
+    SET_PARAM_TYPE(DBPARAMIO_INPUT)
+    COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 21, strName)
+  END_PARAM_MAP()
+};
+
+struct Item_SearchByCount : RowItem {
+  BEGIN_PARAM_MAP(Item_SearchByCount)
+    SET_PARAM_TYPE(DBPARAMIO_INPUT)
+    COLUMN_ENTRY_TYPE(1, DBTYPE_I2, nCount)
+  END_PARAM_MAP()
 };
 
 // ---------------------------------------------------------------------------

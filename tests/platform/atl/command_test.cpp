@@ -247,15 +247,16 @@ TEST_F(Command, BlobThroughStreamsAndFreeRecordMemory) {
     rows.blobDataLength = ULONG(payload.size());
     rows.blobDataStatus = DBSTATUS_S_OK;
     ASSERT_EQ(rows.Insert(0, true), S_OK);
-    EXPECT_EQ(written.releases, 1);  // the provider's release of what it read
+    EXPECT_EQ(written.refs, 0);  // the provider took over the row's reference
+    const int releases = written.releases;
     rows.FreeRecordMemory();
-    EXPECT_EQ(written.releases, 2);
+    EXPECT_EQ(written.releases, releases + 1);
     EXPECT_EQ(rows.blobData, &written);  // the pointer stays for its owner to clear
 
     // A column whose status says NULL holds no object to release.
     rows.blobDataStatus = DBSTATUS_S_ISNULL;
     rows.FreeRecordMemory();
-    EXPECT_EQ(written.releases, 2);
+    EXPECT_EQ(written.releases, releases + 1);
     rows.blobData = nullptr;
   }
   ASSERT_EQ(Execute("INSERT INTO Points (Id, nDataSize) VALUES ('null', 0)"), S_OK);
@@ -344,7 +345,7 @@ TEST_F(Command, StatementsAndOpenFailures) {
   EXPECT_EQ(Count("Sample WHERE nShape = 5"), 1);
 
   // The 8-bit statement text is ANSI code page text.
-  ASSERT_EQ(Execute("INSERT INTO Sample (Id, strName) VALUES ('deg', '25 \xB0" "C')"), S_OK);
+  ASSERT_EQ(Execute("INSERT INTO Sample VALUES ('deg', '25 \xB0" "C', 1, 1)"), S_OK);
   {
     Rows<Sample> rows;
     CopyText(rows.Id, sizeof(rows.Id), "deg");
@@ -367,7 +368,7 @@ TEST_F(Command, StatementsAndOpenFailures) {
     const char* sql;
     HRESULT expected;
   } failures[] = {
-      {"SELECT * FROM Nothing", DB_E_NOTABLE},
+      {"SELECT * FROM Missing", DB_E_NOTABLE},
       {"SELEKT * FROM Sample", DB_E_ERRORSINCOMMAND},
       {"SELECT Id FROM Sample", DB_E_BADORDINAL},  // the map binds ordinals beyond the result
   };

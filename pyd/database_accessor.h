@@ -1,0 +1,176 @@
+// Pyd::CDatabaseAccessor: the accessor of a laser-flash database.
+//
+// A host derives from it (or uses it) to create, open and work on a
+// laser-flash database. It builds one table object per table and the eight
+// BLOB side tables at construction and keeps them until it is destroyed,
+// across any number of opens and closes: each table object follows the
+// accessor's session pointer. Tab_<T>() hands out the table of T through
+// its interface; the lookups below are built on the tables and work while
+// the accessor is open.
+//
+// Table array (index, table, default order):
+//    0 KroPyxDbVersion   -           7 Sample          -
+//    1 Mment             -           8 Layer           -
+//    2 TempStep          nIndex      9 Material        -
+//    3 SubStep           nIndex     10 MatData         -
+//    4 Shot              dtDateTime 11 MatDataPoints   -
+//    5 ShotPoints        -          12 MetaMm          -
+//    6 ResultSet         -
+// BLOB side tables (the BLOB-table numbers of the BLOB-object operations):
+//    0 BMment  1 BMetaMm  2 BSample  3 BMaterial  4 BMatData  5 BTempStep
+//    6 BSubStep  7 BShot
+//
+// The schema and version hooks create a laser-flash database (21 tables,
+// their keys, indexes and cascading relations, three constant material-data
+// records and a version row of version 3) and name an open one by its
+// version row with the highest version.
+#pragma once
+
+#include "dbgen/array_ex2.h"
+#include "dbgen/bytes.h"
+#include "dbgen/database_accessor.h"
+#include "dbgen/export.h"
+#include "dbgen/points.h"
+#include "platform/support/aux_uuid.h"
+#include "platform/support/string_ex.h"
+#include "platform/win/types.h"
+#include "pyd/enums.h"
+#include "pyd/keys.h"
+#include "pyd/records.h"
+#include "pyd/table_interface.h"
+#include "pyd/typed_ids.h"
+
+namespace Pyd {
+
+// The file name under which the constant material-data record of a type is
+// stored: 1 "Cp_const", 2 "diff_const", 3 "dL_const"; NULL for any other
+// value.
+PYXDB_EXPORT const char* MatDataType2NullName(MATDATA_TYPE type);
+
+class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
+ public:
+  using CArrMaterialIds = CArrayEx2<CIID_Material, const CIID_Material&, CIID_Material>;
+
+  // Indexes of the table array and of the BLOB array.
+  enum TableIndex {
+    TAB_KroPyxDbVersion = 0,
+    TAB_Mment,
+    TAB_TempStep,
+    TAB_SubStep,
+    TAB_Shot,
+    TAB_ShotPoints,
+    TAB_ResultSet,
+    TAB_Sample,
+    TAB_Layer,
+    TAB_Material,
+    TAB_MatData,
+    TAB_MatDataPoints,
+    TAB_MetaMm,
+    TAB_COUNT
+  };
+  enum BlobTableIndex {
+    BLOB_Mment = 0,
+    BLOB_MetaMm,
+    BLOB_Sample,
+    BLOB_Material,
+    BLOB_MatData,
+    BLOB_TempStep,
+    BLOB_SubStep,
+    BLOB_Shot,
+    BLOB_COUNT
+  };
+
+  // With bCreateTables false the accessor has no table objects and no BLOB
+  // tables (and none of its table operations or lookups may be used).
+  explicit CDatabaseAccessor(bool bCreateTables = true);
+  CDatabaseAccessor(const CDatabaseAccessor&) = delete;
+  CDatabaseAccessor& operator=(const CDatabaseAccessor&) = delete;
+  ~CDatabaseAccessor() override;
+
+  // Pyd::MatDataType2NullName.
+  static const char* MatDataType2NullName(MATDATA_TYPE type);
+
+ protected:
+  // --- Schema and version hooks ----------------------------------------------
+
+  // String 8001 "PYX Database".
+  void GetDefaultMsgCaption(Aux::CStringEx& caption) override;
+  // A new version table object working through `session`'s address.
+  CAuxObject* CreateVersionTableObject(ATL::CSession*& session) override;
+  // Whether KroPyxDbVersion exists; other failures raise.
+  bool CheckVersionTableExistence(CAuxObject* versionTable) override;
+  // The row with the highest nVersion above `version`; among equal versions
+  // the first the database returns. With no such row, version, date, key
+  // and data stay as they came.
+  void GetDataFromVersionTable(CAuxObject* versionTable, int& version, COleDateTime& date, CAuxUUID& key,
+                               CPHD<DbGen::_Data>& data) override;
+  // Deletes the row of oldKey and inserts `data` under newKey, both in
+  // `transaction`.
+  void ModifyLastVersionKey(CAuxObject* versionTable, const CAuxUUID& oldKey, const CAuxUUID& newKey,
+                            CPHD<DbGen::_Data>& data, DbGen::CTransaction* transaction) override;
+  // A version row of version 3, dated now, under a new key.
+  void InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) override;
+  // The 21 tables (a BLOB column as "image", else as "long raw"), their
+  // primary keys, indexes and relations; each raises on its first failing
+  // statement.
+  void CreateTables(ATL::CSession* session) override;
+  void CreatePrimaryKeys(ATL::CSession* session) override;
+  void CreateIndexes(ATL::CSession* session) override;
+  void CreateRelations(ATL::CSession* session) override;
+  // The constant material-data records "Cp_const" (type 1), "dL_const" (3)
+  // and "diff_const" (2), each with a table of one point.
+  void CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) override;
+
+  // --- Tables ------------------------------------------------------------------
+
+  // Entry i of the table array through its interface; NULL for an accessor
+  // built without tables.
+  CTableInterface<KKroPyxDbVersion, DKroPyxDbVersion>* Tab_KroPyxDbVersion() const;
+  CTableInterface<KMment, DMment>* Tab_Mment() const;
+  CTableInterface<KTempStep, DTempStep>* Tab_TempStep() const;
+  CTableInterface<KSubStep, DSubStep>* Tab_SubStep() const;
+  CTableInterface<KShot, DShot>* Tab_Shot() const;
+  CTableInterface<KShotPoints, DShotPoints>* Tab_ShotPoints() const;
+  CTableInterface<KResultSet, DResultSet>* Tab_ResultSet() const;
+  CTableInterface<KSample, DSample>* Tab_Sample() const;
+  CTableInterface<KLayer, DLayer>* Tab_Layer() const;
+  CTableInterface<KMaterial, DMaterial>* Tab_Material() const;
+  CTableInterface<KMatData, DMatData>* Tab_MatData() const;
+  CTableInterface<KMatDataPoints, DMatDataPoints>* Tab_MatDataPoints() const;
+  CTableInterface<KMetaMm, DMetaMm>* Tab_MetaMm() const;
+
+  // --- Lookups -----------------------------------------------------------------
+
+  // The key of the temperature step at the identifier's index under its
+  // measurement (the first in nIndex order when two share the index); the
+  // unknown identifier when there is none.
+  CAuxUUID GetIdTempStep(const CIID_TempStep& iid);
+  // The key of the sub-step at the identifier's index under the temperature
+  // step it names; the unknown identifier when either is missing.
+  CAuxUUID GetIdSubStep(const CIID_SubStep& iid);
+  // The result block and its version text of a shot; both empty when the
+  // shot has none.
+  void GetShotResultSet(const CIID_Shot& shot, DbGen::CArrBytes& bytes, Aux::CStringEx& version) const;
+  // The point curve of one type of a shot. Without such a row the array
+  // keeps what it held; a stored empty curve empties it.
+  void GetShotPoints(const CIID_Shot& shot, POINTS_TYPE type, DbGen::CArrFltPoints& points) const;
+  // Appends the materials whose link of `type` (for type 3 the link of
+  // `index`, see GetMatDataIDStatPtr) names `matData` as a value; returns
+  // the array's size afterwards. A type without a link matches nothing.
+  int GetMaterialIdsForMatData(const CIID_MatData& matData, MATDATA_TYPE type, CArrMaterialIds& ids,
+                               int index) const;
+  // Points pStatus and pId at one link of `record`: type 1 IdCpMatData,
+  // type 2 IdDensMatData, type 3 IdThExpMatData1 or IdThExpMatData2 for
+  // index 1 or 2 and IdThExpMatData0 for any other index. Any other type
+  // leaves both pointers as they were.
+  void GetMatDataIDStatPtr(DMaterial& record, MATDATA_TYPE type, int index, DWORD*& pStatus,
+                           CAuxUUID*& pId) const;
+
+ private:
+  // Entry `index` of the table array as a table of K and D; NULL when the
+  // accessor has no tables.
+  template <class K, class D>
+  CTableInterface<K, D>* Table(int index) const;
+};
+
+}  // namespace Pyd

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "test_db.h"
+
+namespace {
+
+using namespace oledb_test;
+
+// A row of a small table in the library's manner: text n + 1, short, double,
+// a nullable link with its status.
+struct Row {
+  char Id[41];
+  short nIndex;
+  double fValue;
+  DBSTATUS dwIdLinkStatus;
+  char IdLink[41];
+
+  std::vector<Oledb::Binding> All() {
+    return {Bind(1, DBTYPE_STR, Id, sizeof Id), Bind(2, DBTYPE_I2, &nIndex, 2), Bind(3, DBTYPE_R8, &fValue, 8),
+            Bind(4, DBTYPE_STR, IdLink, sizeof IdLink, &dwIdLinkStatus)};
+  }
+  void Set(const char* id, short index, double value, const char* link) {
+    std::memset(this, 0, sizeof *this);
+    std::strcpy(Id, id);
+    nIndex = index;
+    fValue = value;
+    if (link)
+      std::strcpy(IdLink, link);
+    else
+      dwIdLinkStatus = DBSTATUS_S_ISNULL;
+  }
+};
+
+class RowsetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.File("rowset.db");
+    CreateFile(file);
+    ASSERT_EQ(db.Open(file), S_OK);
+    ASSERT_EQ(db.Exec("CREATE TABLE Item (Id varchar (40) NOT NULL ,nIndex smallint NULL ,fValue float NULL ,"
+                      "IdLink varchar (40) NULL )"),
+              S_OK);
+    ASSERT_EQ(db.Exec("ALTER TABLE Item  ADD CONSTRAINT PK_Item PRIMARY KEY (Id) "), S_OK);
+    ASSERT_EQ(db.Exec("CREATE TABLE Other (Id varchar (40) NOT NULL ,strName varchar (20) NULL )"), S_OK);
+  }
+  HRESULT Insert(const char* id, short index, double value, const char* link) {
+    std::unique_ptr<Oledb::Rowset> rows;
+    HRESULT hr = db.Query("SELECT * FROM Item", &rows);
+    if (FAILED(hr)) return hr;
+    Row r;
+    r.Set(id, index, value, link);
+    auto b = r.All();
+    return rows->Insert(b.data(), ULONG(b.size()));
+  }
+
+  TempDir dir;
+  std::string file;
+  Db db;
+};
+
+// Whether another connection could take the file exclusively right now,
+// that is whether no row set of ours holds a read lock on it.
+bool FileIsFree(const std::string& file) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  bool free = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (free) sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  return free;
+}
+
+TEST_F(RowsetTest, StreamsAndInsertsWithoutReadingTheTable) {
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(Insert(("id" + std::to_string(i)).c_str(), short(i), i * 0.5, nullptr), S_OK);
+
+  // Opened to insert, the row set has not read anything: nothing is locked.
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+  EXPECT_EQ(rows->ColumnCount(), 4u);
+  EXPECT_EQ(rows->ColumnName(4), "IdLink");
+  EXPECT_TRUE(FileIsFree(file));
+  Row r;
+  r.Set("new", 99, 9.5, nullptr);
+  auto b = r.All();
+  ASSERT_EQ(rows->Insert(b.data(), ULONG(b.size())), S_OK);
+  EXPECT_FALSE(rows->HasCurrentRow());
+  EXPECT_TRUE(FileIsFree(file));
+
+  // One row read holds the read lock; the end of the rows gives it back.
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  EXPECT_FALSE(FileIsFree(file));
+  int n = 1;
+  while (rows->MoveNext() == S_OK) ++n;
+  EXPECT_EQ(n, 51);
+  EXPECT_TRUE(FileIsFree(file));
+  EXPECT_EQ(rows->MoveNext(), DB_S_ENDOFROWSET);
+  EXPECT_EQ(rows->GetData(b.data(), 1), DB_E_BADROWHANDLE);
+
+  // Back to the start: the statement runs again.
+  ASSERT_EQ(rows->RestartPosition(), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  EXPECT_STREQ(r.Id, "id0");
+}
+
+TEST_F(RowsetTest, ChangesAddressTheCurrentRow) {
+  ASSERT_EQ(Insert("a", 1, 1.0, nullptr), S_OK);
+  ASSERT_EQ(Insert("b", 2, 2.0, "a"), S_OK);
+  ASSERT_EQ(Insert("c", 3, 3.0, nullptr), S_OK);
+  EXPECT_EQ(Insert("B", 9, 9.0, nullptr), DB_E_INTEGRITYVIOLATION);
+
+  char key[41] = "b";
+  std::vector<Oledb::Binding> param = {Bind(1, DBTYPE_STR, key, sizeof key)};
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT * FROM Item WHERE Id=?", &rows, param), S_OK);
+  ASSERT_TRUE(rows->IsChangeable());
+  // Nothing to change before the first move.
+  Row r;
+  r.Set("b", 20, 20.5, nullptr);
+  auto b = r.All();
+  EXPECT_EQ(rows->SetData(b.data(), ULONG(b.size())), DB_E_BADROWHANDLE);
+  EXPECT_EQ(rows->Delete(), DB_E_BADROWHANDLE);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+  // The row set reads the row as it is now.
+  Row check;
+  check.Set("", 0, 0, "x");
+  auto cb = check.All();
+  ASSERT_EQ(rows->GetData(cb.data(), ULONG(cb.size())), S_OK);
+  EXPECT_EQ(check.nIndex, 20);
+  EXPECT_EQ(check.dwIdLinkStatus, DBSTATUS_S_ISNULL);
+  EXPECT_EQ(RawQuery(file, "SELECT * FROM Item WHERE Id='b'"), "b|20|20.5|NULL");
+  EXPECT_EQ(rows->MoveNext(), DB_S_ENDOFROWSET);
+  // Past the end there is no current row: deleting is refused, nothing goes.
+  EXPECT_EQ(rows->Delete(), DB_E_BADROWHANDLE);
+  EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM Item"), "3");
+
+  std::strcpy(key, "nokey");
+  ASSERT_EQ(db.Query("SELECT * FROM Item WHERE Id=?", &rows, param), S_OK);
+  EXPECT_EQ(rows->MoveNext(), DB_S_ENDOFROWSET);
+  EXPECT_EQ(rows->Delete(), DB_E_BADROWHANDLE);
+
+  // Deleting while walking through the rows.
+  ASSERT_EQ(db.Query("SELECT * FROM Item ORDER BY nIndex", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->Delete(), S_OK);
+  EXPECT_EQ(rows->Delete(), DB_E_DELETEDROW);
+  EXPECT_EQ(rows->GetData(cb.data(), 1), DB_E_DELETEDROW);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(cb.data(), 1), S_OK);
+  EXPECT_STREQ(check.Id, "c");
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(cb.data(), 1), S_OK);
+  EXPECT_STREQ(check.Id, "b");
+  EXPECT_EQ(RawQuery(file, "SELECT Id FROM Item ORDER BY Id"), "b|c");
+
+  // A change the engine refuses changes nothing.
+  r.Set("c", 1, 1, nullptr);
+  EXPECT_EQ(rows->SetData(b.data(), ULONG(b.size())), DB_E_INTEGRITYVIOLATION);
+  EXPECT_NE(rows->LastError().find("UNIQUE"), std::string::npos);
+  EXPECT_EQ(RawQuery(file, "SELECT Id, nIndex FROM Item ORDER BY Id"), "b|20|c|3");
+}
+
+TEST_F(RowsetTest, JoinsReadButDoNotChange) {
+  ASSERT_EQ(Insert("a", 1, 1.0, nullptr), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Other VALUES ('a', 'first')"), S_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT Item.*, Other.* FROM Other RIGHT JOIN (Item) ON Other.Id = Item.Id", &rows), S_OK);
+  EXPECT_FALSE(rows->IsChangeable());
+  EXPECT_EQ(rows->ColumnCount(), 6u);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  char name[21] = {};
+  std::vector<Oledb::Binding> b = {Bind(6, DBTYPE_STR, name, sizeof name)};
+  ASSERT_EQ(rows->GetData(b.data(), 1), S_OK);
+  EXPECT_STREQ(name, "first");
+  EXPECT_EQ(rows->SetData(b.data(), 1), DB_E_NOTSUPPORTED);
+  EXPECT_EQ(rows->Delete(), DB_E_NOTSUPPORTED);
+  EXPECT_EQ(rows->Insert(b.data(), 1), DB_E_NOTSUPPORTED);
+  std::vector<Oledb::Binding> outside = {Bind(7, DBTYPE_STR, name, sizeof name)};
+  EXPECT_EQ(rows->GetData(outside.data(), 1), DB_E_BADORDINAL);
+
+  // Aggregates and grouped rows are not rows of a table either.
+  for (const char* sql : {"SELECT count(*) FROM Item", "SELECT IdLink FROM Item GROUP BY IdLink",
+                          "SELECT DISTINCT nIndex FROM Item"}) {
+    ASSERT_EQ(db.Query(sql, &rows), S_OK) << sql;
+    EXPECT_FALSE(rows->IsChangeable()) << sql;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "test_db.h"
+
+namespace {
+
+using namespace oledb_test;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.File("session.db");
+    CreateFile(file);
+    ASSERT_EQ(db.Open(file), S_OK);
+    ASSERT_EQ(db.Exec("CREATE TABLE Sample (Id varchar (40) NOT NULL ,strName varchar (50) NULL ,fLength float NULL )"),
+              S_OK);
+    ASSERT_EQ(db.Exec("ALTER TABLE Sample  ADD CONSTRAINT PK_Sample PRIMARY KEY (Id) "), S_OK);
+    ASSERT_EQ(db.Exec("CREATE TABLE Layer (IdSample varchar (40) NOT NULL ,nIndex smallint NOT NULL )"), S_OK);
+    ASSERT_EQ(db.Exec("ALTER TABLE Layer ADD CONSTRAINT FK_Layer_Sample FOREIGN KEY (IdSample) REFERENCES Sample "
+                      "(Id) ON DELETE CASCADE  ON UPDATE CASCADE "),
+              S_OK);
+  }
+  std::string Count(const char* table) { return RawQuery(file, std::string("SELECT count(*) FROM ") + table); }
+
+  TempDir dir;
+  std::string file;
+  Db db;
+};
+
+TEST_F(SessionTest, LocalTransactions) {
+  Oledb::Session& s = *db.session;
+  EXPECT_EQ(s.Commit(false, XACTTC_SYNC, 0), XACT_E_NOTRANSACTION);
+  EXPECT_EQ(s.Abort(nullptr, false, false), XACT_E_NOTRANSACTION);
+  EXPECT_EQ(s.StartTransaction(ISOLATIONLEVEL_CHAOS, 0, nullptr), XACT_E_ISOLATIONLEVEL);
+
+  ULONG level = 0;
+  ASSERT_EQ(s.StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, &level), S_OK);
+  EXPECT_EQ(level, 1u);
+  EXPECT_EQ(s.StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr), XACT_E_XTIONEXISTS);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('aborted')"), S_OK);
+  EXPECT_EQ(Count("Sample"), "0");  // not visible to others before the commit
+  ASSERT_EQ(s.Abort(nullptr, false, false), S_OK);
+  EXPECT_FALSE(s.InTransaction());
+
+  ASSERT_EQ(s.StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('kept')"), S_OK);
+  ASSERT_EQ(s.Commit(true, XACTTC_SYNC, 0), S_OK);  // retaining: a new one runs
+  EXPECT_TRUE(s.InTransaction());
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('second')"), S_OK);
+  ASSERT_EQ(s.Commit(false, XACTTC_SYNC, 0), S_OK);
+  EXPECT_EQ(RawQuery(file, "SELECT Id FROM Sample ORDER BY Id"), "kept|second");
+
+  // Outside a transaction every statement commits at once.
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('auto')"), S_OK);
+  EXPECT_EQ(Count("Sample"), "3");
+
+  // A session that ends with a transaction running rolls it back.
+  ASSERT_EQ(s.StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr), S_OK);
+  ASSERT_EQ(db.Exec("DELETE FROM Sample"), S_OK);
+  db.session.reset();
+  EXPECT_EQ(Count("Sample"), "3");
+}
+
+TEST_F(SessionTest, DdlInsideATransactionRollsBackWithIt) {
+  ASSERT_EQ(db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr), S_OK);
+  ASSERT_EQ(db.Exec("CREATE TABLE Extra (Id varchar (40) NOT NULL )"), S_OK);
+  ASSERT_EQ(db.Exec("ALTER TABLE Extra  ADD CONSTRAINT PK_Extra PRIMARY KEY (Id) "), S_OK);
+  ASSERT_EQ(db.session->Abort(nullptr, false, false), S_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  EXPECT_EQ(db.Query("SELECT * FROM Extra", &rows), DB_E_NOTABLE);
+}
+
+TEST_F(SessionTest, ParametersAndAffectedRows) {
+  ASSERT_EQ(db.Exec("INSERT INTO Sample VALUES ('a', 'Alpha', 1.5)"), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample VALUES ('b', NULL, 2.5)"), S_OK);
+
+  // A text parameter is its text up to the first NUL, whatever follows.
+  char id[41];
+  std::memset(id, 'Z', sizeof id);
+  std::memcpy(id, "a\0junk", 6);
+  DBSTATUS idStatus = DBSTATUS_S_OK;
+  // Bindings beyond the statement's markers are ignored.
+  short unused = 7;
+  std::vector<Oledb::Binding> params = {Bind(1, DBTYPE_STR, id, sizeof id, &idStatus),
+                                        Bind(2, DBTYPE_I2, &unused, 2)};
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT * FROM Sample WHERE Id=?", &rows, params), S_OK);
+  char name[51] = {};
+  std::vector<Oledb::Binding> out = {Bind(2, DBTYPE_STR, name, sizeof name)};
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(out.data(), 1), S_OK);
+  EXPECT_STREQ(name, "Alpha");
+  EXPECT_EQ(rows->MoveNext(), DB_S_ENDOFROWSET);
+  EXPECT_EQ(rows->MoveNext(), DB_S_ENDOFROWSET);
+
+  // The values were taken when the command ran, not when the rows are read.
+  std::memcpy(id, "b", 2);
+  ASSERT_EQ(db.Query("SELECT * FROM Sample WHERE Id=?", &rows, params), S_OK);
+  std::memcpy(id, "a", 2);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  double length = 0;
+  out = {Bind(3, DBTYPE_R8, &length, 8)};
+  ASSERT_EQ(rows->GetData(out.data(), 1), S_OK);
+  EXPECT_EQ(length, 2.5);
+  rows.reset();
+
+  // A NULL parameter, and a statement without markers carrying a parameter set.
+  idStatus = DBSTATUS_S_ISNULL;
+  ASSERT_EQ(db.Query("SELECT * FROM Sample WHERE strName IS ?", &rows, {params[0]}), S_OK);
+  char got[41] = {};
+  out = {Bind(1, DBTYPE_STR, got, sizeof got)};
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(out.data(), 1), S_OK);
+  EXPECT_STREQ(got, "b");
+  ASSERT_EQ(db.Query("SELECT * FROM Sample", &rows, params), S_OK);
+  EXPECT_EQ(rows->MoveNext(), S_OK);
+  rows.reset();
+
+  DBROWCOUNT affected = 0;
+  ASSERT_EQ(db.Exec("UPDATE Sample SET fLength = fLength * 2", {}, &affected), S_OK);
+  EXPECT_EQ(affected, 2);
+  ASSERT_EQ(db.Exec("CREATE INDEX IX_Sample_strName ON Sample(strName) ", {}, &affected), S_OK);
+  EXPECT_EQ(affected, -1);
+  // Text keys ignore the case of letters, as on the original engine.
+  EXPECT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('A')"), DB_E_INTEGRITYVIOLATION);
+}
+
+TEST_F(SessionTest, ErrorCodesKeepTheEnginesText) {
+  struct Case {
+    const char* sql;
+    HRESULT expected;
+    const char* message;  // part of the engine's text
+  };
+  const Case cases[] = {
+      {"SELECT * FROM Nowhere", DB_E_NOTABLE, "no such table"},
+      {"INSERT INTO Nowhere VALUES (1)", DB_E_NOTABLE, "no such table"},
+      {"SELEKT * FROM Sample", DB_E_ERRORSINCOMMAND, "syntax error"},
+      {"SELECT nocolumn FROM Sample", DB_E_ERRORSINCOMMAND, "no such column"},
+      {"SELECT * FROM Sample; DELETE FROM Sample", DB_E_ERRORSINCOMMAND, "after the end"},
+      {"INSERT INTO Sample (Id) VALUES ('dup')", S_OK, ""},
+      {"INSERT INTO Sample (Id) VALUES ('dup')", DB_E_INTEGRITYVIOLATION, "UNIQUE"},
+      {"INSERT INTO Sample (strName) VALUES ('no id')", DB_E_INTEGRITYVIOLATION, "NOT NULL"},
+      {"INSERT INTO Layer VALUES ('no such sample', 1)", DB_E_INTEGRITYVIOLATION, "FOREIGN KEY"},
+      {"ALTER TABLE Nowhere ADD CONSTRAINT PK_N PRIMARY KEY (Id)", DB_E_NOTABLE, "no such table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::string error;
+    std::unique_ptr<Oledb::Command> cmd;
+    ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+    ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, Win::Utf8ToWide(c.sql)), S_OK);
+    std::unique_ptr<Oledb::Rowset> rows;
+    EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), c.expected);
+    EXPECT_NE(cmd->LastError().find(c.message), std::string::npos) << cmd->LastError();
+  }
+  // The cascade of a relation is in force.
+  ASSERT_EQ(db.Exec("INSERT INTO Layer VALUES ('dup', 1)"), S_OK);
+  ASSERT_EQ(db.Exec("DELETE FROM Sample WHERE Id='dup'"), S_OK);
+  EXPECT_EQ(Count("Layer"), "0");
+
+  std::unique_ptr<Oledb::Command> cmd;
+  ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+  EXPECT_EQ(cmd->Execute(nullptr, 0, nullptr, nullptr), DB_E_NOCOMMAND);
+  EXPECT_EQ(cmd->SetText(DBPROPSET_ROWSET, u"SELECT 1"), DB_E_DIALECTNOTSUPPORTED);
+}
+
+TEST_F(SessionTest, RowsetPropertiesAreGrantedOrFailTheExecute) {
+  std::unique_ptr<Oledb::Command> cmd;
+  ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+  ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, u"SELECT * FROM Sample"), S_OK);
+  RowsetProperties granted;
+  EXPECT_EQ(cmd->SetProperties(granted.Set(), 1), S_OK);
+  for (const DBPROP& p : granted.Props()) EXPECT_EQ(p.dwStatus, DBPROPSTATUS_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+  EXPECT_TRUE(rows->IsChangeable());
+
+  // An optional property that is not known is only reported.
+  RowsetProperties optional;
+  optional.Add(0x9999, VT_BOOL, VARIANT_TRUE, DBPROPOPTIONS_OPTIONAL);
+  EXPECT_EQ(cmd->SetProperties(optional.Set(), 1), DB_S_ERRORSOCCURRED);
+  EXPECT_EQ(optional.Props().back().dwStatus, DBPROPSTATUS_NOTSET);
+  EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+
+  // A required one, or a bad value of a known one, fails every execute.
+  struct Case {
+    DBPROPID id;
+    VARTYPE vt;
+    LONG value;
+    DBPROPSTATUS status;
+  };
+  const Case refused[] = {{0x9999, VT_BOOL, VARIANT_TRUE, DBPROPSTATUS_NOTSUPPORTED},
+                          {DBPROP_UPDATABILITY, VT_I4, 8, DBPROPSTATUS_BADVALUE},
+                          {DBPROP_LOCKMODE, VT_BOOL, VARIANT_TRUE, DBPROPSTATUS_BADVALUE},
+                          {DBPROP_IRowsetUpdate, VT_BOOL, VARIANT_TRUE, DBPROPSTATUS_NOTSUPPORTED}};
+  for (const Case& c : refused) {
+    RowsetProperties props;
+    props.Add(c.id, c.vt, c.value);
+    EXPECT_EQ(cmd->SetProperties(props.Set(), 1), DB_S_ERRORSOCCURRED);
+    EXPECT_EQ(props.Props().back().dwStatus, c.status);
+    EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), DB_E_ERRORSOCCURRED);
+    EXPECT_FALSE(rows);
+  }
+  EXPECT_EQ(cmd->SetProperties(granted.Set(), 1), S_OK);
+  EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+
+  // Without the change properties the row set only reads.
+  ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+  ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, u"SELECT * FROM Sample"), S_OK);
+  ASSERT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+  EXPECT_FALSE(rows->IsChangeable());
+  EXPECT_EQ(rows->Insert(nullptr, 0), DB_E_NOTSUPPORTED);
+}
+
+}  // namespace

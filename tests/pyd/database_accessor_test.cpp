@@ -1,0 +1,263 @@
+// The laser-flash accessor: its table and BLOB arrays, and the lookups built
+// on the tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <functional>
+#include <vector>
+
+#include "lfa_db.h"
+#include "platform/oledb/oledb.h"
+#include "platform/win/hresult.h"
+#include "pyd/database_accessor.h"
+#include "pyd/tables.h"
+
+namespace PydTest {
+namespace {
+
+using Pyd::CDatabaseAccessor;
+
+TEST(PydAccessor, HoldsItsTablesInTheirOrder) {
+  struct Entry {
+    const char* name;
+    const char* orderBy;
+    // The entry's name and order when it is of the table class; Tab_'s answer.
+    std::function<bool(CAuxObject*, const char**, const char**)> worker;
+    std::function<const void*(const Accessor&)> tab;
+  };
+#define PYD_ENTRY(T, order)                                                          \
+  {#T, order,                                                              \
+   [](CAuxObject* entry, const char** name, const char** orderBy) {                  \
+     auto* table = dynamic_cast<Pyd::CTable_##T*>(entry);                            \
+     if (table == nullptr) return false;                                             \
+     *name = table->m_Impl.GetTableName();                                           \
+     *orderBy = table->m_Impl.GetOrderBy();                                          \
+     return true;                                                                    \
+   },                                                                                \
+   [](const Accessor& a) -> const void* { return a.Tab_##T(); }}
+  const Entry expected[] = {
+      PYD_ENTRY(KroPyxDbVersion, nullptr), PYD_ENTRY(Mment, nullptr),     PYD_ENTRY(TempStep, "nIndex"),
+      PYD_ENTRY(SubStep, "nIndex"),        PYD_ENTRY(Shot, "dtDateTime"), PYD_ENTRY(ShotPoints, nullptr),
+      PYD_ENTRY(ResultSet, nullptr),       PYD_ENTRY(Sample, nullptr),    PYD_ENTRY(Layer, nullptr),
+      PYD_ENTRY(Material, nullptr),        PYD_ENTRY(MatData, nullptr),   PYD_ENTRY(MatDataPoints, nullptr),
+      PYD_ENTRY(MetaMm, nullptr),
+  };
+#undef PYD_ENTRY
+  const Accessor accessor;
+  ASSERT_EQ(accessor.Tables().GetSize(), 13);
+  for (int i = 0; i < 13; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    CAuxObject* table = accessor.Tables()[i];
+    const char* name = nullptr;
+    const char* orderBy = "unset";
+    ASSERT_TRUE(expected[i].worker(table, &name, &orderBy)) << "another table class";
+    EXPECT_STREQ(name, expected[i].name);
+    if (expected[i].orderBy == nullptr)
+      EXPECT_EQ(orderBy, nullptr);
+    else
+      EXPECT_STREQ(orderBy, expected[i].orderBy);
+    EXPECT_EQ(expected[i].tab(accessor), static_cast<const void*>(table)) << "Tab_ gives another entry";
+  }
+
+  const char* const blobNames[] = {"BMment",    "BMetaMm",   "BSample",  "BMaterial",
+                                   "BMatData",  "BTempStep", "BSubStep", "BShot"};
+  ASSERT_EQ(accessor.BlobTables().GetSize(), 8);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_NE(accessor.BlobTables()[i], nullptr);
+    EXPECT_STREQ(accessor.BlobTables()[i]->m_Impl.GetTableName(), blobNames[i]);
+    EXPECT_EQ(accessor.BlobTables()[i]->m_Impl.GetOrderBy(), nullptr);
+  }
+
+  const Accessor bare(false);
+  EXPECT_EQ(bare.Tables().GetSize(), 0);
+  EXPECT_EQ(bare.BlobTables().GetSize(), 0);
+  EXPECT_EQ(bare.Tab_Mment(), nullptr);
+}
+
+class PydLookupTest : public LfaTest {};
+
+TEST_F(PydLookupTest, TablesFollowTheAccessorsSession) {
+  const CAuxUUID sample = AddSample("Alumina");
+  auto* table = db.Tab_Sample();
+  DbGen::CI_DbOpenParams params;
+  ASSERT_TRUE(db.GetDbOpenParams(params));
+  db.Close();
+  EXPECT_EQ(HrOf([&] { table->Get(Pyd::KSample(sample), nullptr); }), E_UNEXPECTED) << "closed: no session";
+  ASSERT_TRUE(db.Open(params, nullptr));
+  EXPECT_EQ(db.Tab_Sample(), table) << "the same objects across opens";
+  EXPECT_TRUE(table->Get(Pyd::KSample(sample), nullptr));
+}
+
+TEST_F(PydLookupTest, TemperatureStepsAndSubStepsByTheirIndexes) {
+  const CAuxUUID mment = AddMment(nullptr, nullptr);
+  const CAuxUUID other = AddMment(nullptr, nullptr);
+  const CAuxUUID step0 = AddTempStep(mment, 0);
+  const CAuxUUID step1 = AddTempStep(mment, 1);
+  const CAuxUUID step1Later = AddTempStep(mment, 1);  // a second step of index 1
+  AddTempStep(other, 2);
+  const CAuxUUID sub0 = AddSubStep(step1, 0);
+  const CAuxUUID sub1 = AddSubStep(step1, 1);
+  AddSubStep(step1Later, 2);
+  AddSubStep(step0, 3);
+  const CAuxUUID none("");
+
+  const struct {
+    const char* name;
+    CAuxUUID mment;
+    int index;
+    CAuxUUID expected;
+  } steps[] = {
+      {"index 0", mment, 0, step0},
+      {"two of index 1: the first by nIndex", mment, 1, step1},
+      {"an index the measurement lacks", mment, 2, none},
+      {"a negative index", mment, -1, none},
+      {"an unknown measurement", none, 0, none},
+  };
+  for (const auto& c : steps) {
+    EXPECT_EQ(db.GetIdTempStep(Pyd::CIID_TempStep(c.mment, c.index)), c.expected) << c.name;
+  }
+
+  const struct {
+    const char* name;
+    int tempStep, subStep;
+    CAuxUUID expected;
+  } subSteps[] = {
+      {"sub-step 0 of step 1", 1, 0, sub0},
+      {"sub-step 1 of step 1", 1, 1, sub1},
+      {"only the step that wins is searched", 1, 2, none},
+      {"a sub-step of another step", 1, 3, none},
+      {"a missing temperature step", 5, 0, none},
+  };
+  for (const auto& c : subSteps) {
+    EXPECT_EQ(db.GetIdSubStep(Pyd::CIID_SubStep(Pyd::CIID_Mment(mment), c.tempStep, c.subStep)), c.expected)
+        << c.name;
+  }
+}
+
+TEST_F(PydLookupTest, ShotResultsAndCurves) {
+  const CAuxUUID withData = AddShot(nullptr, 0);
+  const CAuxUUID bare = AddShot(nullptr, 1);
+  Pyd::DResultSet result;
+  for (unsigned char b : {1, 2, 3, 4, 5}) result.blobData.Add(b);
+  result.strVersion = "v1.2";
+  db.Tab_ResultSet()->Insert(Pyd::KResultSet(withData), result, nullptr);
+  Pyd::DShotPoints curve;
+  for (int i = 0; i < 3; ++i) curve.Add(DbGen::CFltPoint(0.25f * i, -1.0f * i));
+  db.Tab_ShotPoints()->Insert(Pyd::KShotPoints(withData, Pyd::POINTS_TYPE(1)), curve, nullptr);
+  db.Tab_ShotPoints()->Insert(Pyd::KShotPoints(withData, Pyd::POINTS_TYPE(2)), Pyd::DShotPoints(), nullptr);
+
+  DbGen::CArrBytes bytes;
+  Aux::CStringEx version;
+  db.GetShotResultSet(withData, bytes, version);
+  ASSERT_EQ(bytes.GetSize(), 5);
+  EXPECT_EQ(bytes[4], 5);
+  EXPECT_STREQ(version, "v1.2");
+  db.GetShotResultSet(bare, bytes, version);
+  EXPECT_EQ(bytes.GetSize(), 0) << "a shot without a result block";
+  EXPECT_STREQ(version, "");
+
+  const DbGen::CFltPoint marker(9.0f, 9.0f);
+  const struct {
+    const char* name;
+    CAuxUUID shot;
+    int type;
+    int expectedSize;  // -1: the array keeps its marker
+  } cases[] = {
+      {"a stored curve", withData, 1, 3},
+      {"a stored empty curve empties the array", withData, 2, 0},
+      {"a type without a row", withData, 3, -1},
+      {"a shot without curves", bare, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbGen::CArrFltPoints points;
+    points.Add(marker);
+    db.GetShotPoints(c.shot, Pyd::POINTS_TYPE(c.type), points);
+    if (c.expectedSize < 0) {
+      ASSERT_EQ(points.GetSize(), 1);
+      EXPECT_EQ(points[0].x, marker.x);
+      continue;
+    }
+    ASSERT_EQ(points.GetSize(), c.expectedSize);
+    for (int i = 0; i < c.expectedSize; ++i) {
+      EXPECT_EQ(points[i].x, curve[i].x);
+      EXPECT_EQ(points[i].y, curve[i].y);
+    }
+  }
+}
+
+TEST_F(PydLookupTest, MaterialsOfAMaterialDataTable) {
+  const CAuxUUID cp = AddMatData(Pyd::MATDATA_CP, "cp.txt");
+  const CAuxUUID diff = AddMatData(Pyd::MATDATA_DIFF, "diff.txt");
+  const CAuxUUID dl = AddMatData(Pyd::MATDATA_THEXP, "dl.txt");
+  // Links in column order: Cp, Dens, ThExp0, ThExp1, ThExp2.
+  const CAuxUUID* steelLinks[5] = {&cp, &diff, &dl, &dl, nullptr};
+  const CAuxUUID steel = AddMaterial("Steel", steelLinks);
+  // After a row with values, one whose links are all NULL: its buffer must
+  // not be taken for values.
+  const CAuxUUID* noLinks[5] = {};
+  AddMaterial("Unlinked", noLinks);
+  const CAuxUUID* copperLinks[5] = {&cp, nullptr, nullptr, nullptr, &dl};
+  const CAuxUUID copper = AddMaterial("Copper", copperLinks);
+
+  const struct {
+    const char* name;
+    CAuxUUID matData;
+    int type, index;
+    std::vector<CAuxUUID> expected;
+  } cases[] = {
+      {"Cp links", cp, 1, 0, {steel, copper}},
+      {"diffusivity links (IdDensMatData)", diff, 2, 7, {steel}},
+      {"type 3 index 0", dl, 3, 0, {steel}},
+      {"type 3 index 1", dl, 3, 1, {steel}},
+      {"type 3 index 2", dl, 3, 2, {copper}},
+      {"type 3 index 5 compares IdThExpMatData0", dl, 3, 5, {steel}},
+      {"a table of another type", dl, 1, 0, {}},
+      {"a type without a link", cp, 4, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDatabaseAccessor::CArrMaterialIds ids;
+    ids.Add(Pyd::CIID_Material(CAuxUUID("")));  // appended to, never emptied
+    const int count =
+        db.GetMaterialIdsForMatData(Pyd::CIID_MatData(c.matData), Pyd::MATDATA_TYPE(c.type), ids, c.index);
+    ASSERT_EQ(count, static_cast<int>(c.expected.size()) + 1);
+    ASSERT_EQ(ids.GetSize(), count);
+    EXPECT_TRUE(ids[0].IsUnknown());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i) + 1], c.expected[i]);
+  }
+}
+
+TEST(PydAccessor, MaterialDataLinkOfATypeAndIndex) {
+  const Accessor accessor(false);
+  Pyd::DMaterial record;
+  DWORD sentinelStatus = 0;
+  CAuxUUID sentinelId;
+  const struct {
+    int type, index;
+    DWORD* status;
+    CAuxUUID* id;
+  } cases[] = {
+      {1, 0, &record.dwIdCpMatDataStatus, &record.IdCpMatData},
+      {1, 2, &record.dwIdCpMatDataStatus, &record.IdCpMatData},
+      {2, 1, &record.dwIdDensMatDataStatus, &record.IdDensMatData},
+      {3, 0, &record.dwIdThExpMatData0Status, &record.IdThExpMatData0},
+      {3, 1, &record.dwIdThExpMatData1Status, &record.IdThExpMatData1},
+      {3, 2, &record.dwIdThExpMatData2Status, &record.IdThExpMatData2},
+      {3, 3, &record.dwIdThExpMatData0Status, &record.IdThExpMatData0},
+      {3, -1, &record.dwIdThExpMatData0Status, &record.IdThExpMatData0},
+      {0, 0, &sentinelStatus, &sentinelId},
+      {4, 1, &sentinelStatus, &sentinelId},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.index));
+    DWORD* status = &sentinelStatus;
+    CAuxUUID* id = &sentinelId;
+    accessor.GetMatDataIDStatPtr(record, Pyd::MATDATA_TYPE(c.type), c.index, status, id);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(id, c.id);
+  }
+}
+
+}  // namespace
+}  // namespace PydTest

@@ -1,0 +1,116 @@
+// Laser-flash databases for the tests.
+//
+//   PydTest::Accessor  a laser-flash accessor with its protected members
+//                      opened up (tables, lookups, hooks, arrays)
+//   PydTest::LfaTest   a fixture with a new laser-flash database file,
+//                      created with InitMsJetFile and opened, and helpers
+//                      that add consistent rows through the table objects
+//   PydTest::Note      a host object for the BLOB side tables
+//   PydTest::HrOf      the HRESULT of the DbGen::CException an action throws
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dbgen/exception.h"
+#include "dbgen/init.h"
+#include "dbgen/object.h"
+#include "dbgen/open_params.h"
+#include "dbgen/temp_db.h"
+#include "platform/mfc/coledatetime.h"
+#include "platform/support/aux_uuid.h"
+#include "pyd/database_accessor.h"
+#include "pyd/tables.h"
+
+namespace PydTest {
+
+class Accessor : public Pyd::CDatabaseAccessor {
+ public:
+  explicit Accessor(bool bCreateTables = true) : Pyd::CDatabaseAccessor(bCreateTables) {}
+
+  using Pyd::CDatabaseAccessor::Close;
+  using Pyd::CDatabaseAccessor::GetDatabaseId;
+  using Pyd::CDatabaseAccessor::GetDbOpenParams;
+  using Pyd::CDatabaseAccessor::IsOpen;
+  using Pyd::CDatabaseAccessor::Open;
+
+  using Pyd::CDatabaseAccessor::Tab_KroPyxDbVersion;
+  using Pyd::CDatabaseAccessor::Tab_Layer;
+  using Pyd::CDatabaseAccessor::Tab_MatData;
+  using Pyd::CDatabaseAccessor::Tab_MatDataPoints;
+  using Pyd::CDatabaseAccessor::Tab_Material;
+  using Pyd::CDatabaseAccessor::Tab_MetaMm;
+  using Pyd::CDatabaseAccessor::Tab_Mment;
+  using Pyd::CDatabaseAccessor::Tab_ResultSet;
+  using Pyd::CDatabaseAccessor::Tab_Sample;
+  using Pyd::CDatabaseAccessor::Tab_Shot;
+  using Pyd::CDatabaseAccessor::Tab_ShotPoints;
+  using Pyd::CDatabaseAccessor::Tab_SubStep;
+  using Pyd::CDatabaseAccessor::Tab_TempStep;
+
+  using Pyd::CDatabaseAccessor::GetIdSubStep;
+  using Pyd::CDatabaseAccessor::GetIdTempStep;
+  using Pyd::CDatabaseAccessor::GetMatDataIDStatPtr;
+  using Pyd::CDatabaseAccessor::GetMaterialIdsForMatData;
+  using Pyd::CDatabaseAccessor::GetShotPoints;
+  using Pyd::CDatabaseAccessor::GetShotResultSet;
+
+  using Pyd::CDatabaseAccessor::CheckVersionTableExistence;
+  using Pyd::CDatabaseAccessor::CreateVersionTableObject;
+  using Pyd::CDatabaseAccessor::GetDataFromVersionTable;
+  using Pyd::CDatabaseAccessor::GetDefaultMsgCaption;
+
+  using Pyd::CDatabaseAccessor::InsertBlobObject;
+  using Pyd::CDatabaseAccessor::IsBlobObject;
+
+  const CArrTables& Tables() const { return m_arrTables; }
+  const CArrBlobTables& BlobTables() const { return m_arrBlobTables; }
+  ATL::CSession* Session() const { return m_pSession; }
+};
+
+// A host object: one text.
+class Note : public DbGen::CI_Object {
+  DECLARE_SERIAL(Note)
+ public:
+  Note() = default;
+  explicit Note(const char* text) : m_strText(text) {}
+  Note(const Note& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
+  Aux::CObj* Clone() const override { return new Note(*this); }
+  void Serialize(CArchive& ar) override;
+
+  CString m_strText;
+};
+
+// The HRESULT of the DbGen::CException that `action` throws; 0 when it
+// throws none.
+LONG HrOf(const std::function<void()>& action);
+
+// 5 March 2006 plus `seconds`.
+COleDateTime Date(int seconds = 0);
+
+class LfaTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Rows added through the table objects; the links named are values, the
+  // others NULL. Each returns the new row's key.
+  CAuxUUID AddSample(const char* name);
+  CAuxUUID AddMetaMm(const char* name);
+  CAuxUUID AddMment(const CAuxUUID* sample, const CAuxUUID* metaMm, const char* identity = "M");
+  CAuxUUID AddTempStep(const CAuxUUID& mment, int index);
+  CAuxUUID AddSubStep(const CAuxUUID& tempStep, int index);
+  CAuxUUID AddShot(const CAuxUUID* subStep, int seconds);
+  CAuxUUID AddMatData(Pyd::MATDATA_TYPE type, const char* fileName);
+  // A material whose five links are given in column order (Cp, Dens, ThExp
+  // 0-2); NULL for a NULL link.
+  CAuxUUID AddMaterial(const char* name, const CAuxUUID* links[5]);
+
+  PyxTest::TempDir m_dir;
+  std::string m_path;
+  Accessor db;
+};
+
+}  // namespace PydTest
