@@ -359,7 +359,7 @@ void FillShot(RowBuffer& row, int i) {
   row.Set<double>(3, 1.25);
   row.Set<double>(4, 0.01);
   row.Set<short>(5, 3);
-  row.Text(6, "Cowan");
+  row.Text(6, "model A");
   row.Set<double>(7, 45000.5);
   row.Text(8, "2024-01-01 12:00:00");
   row.Set<short>(9, 0);
@@ -380,7 +380,7 @@ void RawBindShot(sqlite3_stmt* s, int i) {
   sqlite3_bind_double(s, 4, 1.25);
   sqlite3_bind_double(s, 5, 0.01);
   sqlite3_bind_int(s, 6, 3);
-  sqlite3_bind_text(s, 7, "Cowan", -1, SQLITE_STATIC);
+  sqlite3_bind_text(s, 7, "model A", -1, SQLITE_STATIC);
   sqlite3_bind_double(s, 8, 45000.5);
   sqlite3_bind_text(s, 9, "2024-01-01 12:00:00", -1, SQLITE_STATIC);
   sqlite3_bind_int(s, 10, 0);

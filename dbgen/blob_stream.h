@@ -170,6 +170,7 @@ void _ExchangeBlob(R& row, Arr& arr, bool bFromRow, int nElementSize) {
       static_cast<std::size_t>(count) * static_cast<std::size_t>(_BlobArrayElementBytes<Arr>());
   // nDataSize is a 32-bit column: larger images cannot be described.
   if (wanted > 0x7FFFFFFFLL) ThrowException(E_OUTOFMEMORY);
+  // Never read past the array's buffer, whatever element size was claimed.
   ULONG bytes = static_cast<ULONG>(wanted);
   if (bytes > available) bytes = static_cast<ULONG>(available);
   CISSHelper* stream = new CISSHelper;

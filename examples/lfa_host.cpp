@@ -25,19 +25,7 @@
 #include "platform/win/ui.h"
 #include "pyd/database_accessor.h"
 
-namespace {
-
-// Message boxes on the terminal; each answers its default button, since
-// nobody sits at this host to answer.
-class TerminalUi : public Win::IUserInterface {
- public:
-  int MessageBox(HWND, const char* text, const char* caption, UINT style) override {
-    std::printf("[%s] %s\n", caption ? caption : "", text ? text : "");
-    return Win::DefaultMessageBoxAnswer(style);
-  }
-  bool PromptDataLink(HWND, std::string&) override { return false; }
-  HWND GetActiveWindow() override { return nullptr; }
-};
+namespace LfaDemo {
 
 // The host's own data of a measurement, kept in the measurement's side
 // table: the instrument that recorded it and the operator's note.
@@ -62,14 +50,33 @@ class MeasurementNotes : public DbGen::CI_Object {
 };
 IMPLEMENT_SERIAL(MeasurementNotes, DbGen::CI_Object, 1)
 
+}  // namespace LfaDemo
+
+namespace {
+
+using LfaDemo::MeasurementNotes;
+
+// Message boxes on the terminal; each answers its default button, since
+// nobody sits at this host to answer.
+class TerminalUi : public Win::IUserInterface {
+ public:
+  int MessageBox(HWND, const char* text, const char* caption, UINT style) override {
+    std::printf("[%s] %s\n", caption ? caption : "", text ? text : "");
+    return Win::DefaultMessageBoxAnswer(style);
+  }
+  bool PromptDataLink(HWND, std::string&) override { return false; }
+  HWND GetActiveWindow() override { return nullptr; }
+};
+
+
 constexpr int kTempSteps = 3;
 constexpr int kSubSteps = 2;
 constexpr int kShots = 3;
 constexpr int kCurvePoints = 500;
 constexpr Pyd::POINTS_TYPE kDetectorCurve = Pyd::POINTS_TYPE(1);
 const char kSeries[] = "Demo series";
-const char kSampleName[] = "Pyroceram 9606 disc";
-const char kMaterialName[] = "Pyroceram 9606";
+const char kSampleName[] = "Glass-ceramic reference disc";
+const char kMaterialName[] = "Glass-ceramic GC-1";
 
 // The result block of one shot as the host packs it: the diffusivity and
 // the half-rise time, little-endian doubles.
@@ -170,7 +177,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
 
         for (int n = 0; n < kShots; ++n) {
           // Diffusivity falls with temperature; each shot scatters a little.
-          const double diffusivity = 1.9 / (1.0 + temperature / 400.0) * (1.0 + 0.01 * (n - 1));
+          const double diffusivity = 1.9 / (1.0 + temperature / 400.0) * (1.0 + 0.01 * (n - 1) + 0.003 * s);
           const double halfTime = 0.1388 * 4.0 / diffusivity;  // 2 mm thick, in seconds
           StoreShot(subStep, transaction, now, second++, temperature, diffusivity, halfTime);
         }
@@ -295,7 +302,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     Pyd::DMatData data;
     data.nType = Pyd::MATDATA_CP;
     data.strSource = "Handbook";
-    data.strFileName = "pyroceram_cp.txt";
+    data.strFileName = "glass_ceramic_cp.txt";
     data.dtDateTime = COleDateTime::GetCurrentTime();
     data.fMinTemp = 25.0;
     data.fMaxTemp = 400.0;

@@ -141,7 +141,8 @@ TEST_F(TableTest, DeleteTakesOnlyTheRowOfItsKey) {
   for (const char* id : {"a", "b", "c"}) items.Insert(KText(id), Item(id, 0, 0, false), nullptr);
   items.Delete(KText("b"), nullptr);
   EXPECT_EQ(Stored("SELECT Id FROM Item ORDER BY Id"), (Rows{{"a"}, {"c"}}));
-  EXPECT_NE(Thrown([&] { items.Delete(KText("b"), nullptr); }), S_OK);
+  // A missing key leaves the row set without a current row to delete.
+  EXPECT_EQ(Thrown([&] { items.Delete(KText("b"), nullptr); }), DB_E_BADROWHANDLE);
   EXPECT_EQ(Stored("SELECT Id FROM Item ORDER BY Id"), (Rows{{"a"}, {"c"}}));
 }
 

@@ -25,15 +25,15 @@ TEST(PydAccessor, HoldsItsTablesInTheirOrder) {
     std::function<bool(CAuxObject*, const char**, const char**)> worker;
     std::function<const void*(const Accessor&)> tab;
   };
-#define PYD_ENTRY(T, order)                                                          \
-  {#T, order,                                                              \
-   [](CAuxObject* entry, const char** name, const char** orderBy) {                  \
-     auto* table = dynamic_cast<Pyd::CTable_##T*>(entry);                            \
-     if (table == nullptr) return false;                                             \
-     *name = table->m_Impl.GetTableName();                                           \
-     *orderBy = table->m_Impl.GetOrderBy();                                          \
-     return true;                                                                    \
-   },                                                                                \
+#define PYD_ENTRY(T, order)                                                 \
+  {#T, order,                                                               \
+   [](CAuxObject* entry, const char** name, const char** orderBy) {         \
+     auto* table = dynamic_cast<Pyd::CTable_##T*>(entry);                   \
+     if (table == nullptr) return false;                                    \
+     *name = table->m_Impl.GetTableName();                                  \
+     *orderBy = table->m_Impl.GetOrderBy();                                 \
+     return true;                                                           \
+   },                                                                       \
    [](const Accessor& a) -> const void* { return a.Tab_##T(); }}
   const Entry expected[] = {
       PYD_ENTRY(KroPyxDbVersion, nullptr), PYD_ENTRY(Mment, nullptr),     PYD_ENTRY(TempStep, "nIndex"),
