@@ -17,8 +17,11 @@
 // out on a read is the provider's and goes back through FreeRecordMemory.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "dbgen/exception.h"
 #include "dbgen/export.h"
@@ -137,22 +140,27 @@ void _ExchangeBlob(R& row, Arr& arr, bool bFromRow, int nElementSize) {
       _BlobArrayEmpty(arr);
       return;
     }
-    CISSHelper gathered;
-    BYTE chunk[kChunk];
-    for (;;) {
-      ULONG got = 0;
-      HRESULT hr = row.blobData->Read(chunk, kChunk, &got);
-      if (FAILED(hr)) ThrowException(hr);
-      if (got > static_cast<ULONG>(kChunk)) got = kChunk;  // a stream that overstates its count
-      if (got > 0) {
-        hr = gathered.Write(chunk, got, nullptr);
+    // Gathered where it grows geometrically, straight from the stream, so a
+    // long BLOB costs one pass and no quadratic regrowth.
+    std::vector<BYTE> gathered;
+    try {
+      // What the provider reports, and room for the read that finds the end.
+      gathered.reserve(std::min<std::size_t>(row.blobDataLength, static_cast<std::size_t>(row.nDataSize)) + kChunk);
+      for (;;) {
+        const std::size_t old = gathered.size();
+        gathered.resize(old + kChunk);
+        ULONG got = 0;
+        const HRESULT hr = row.blobData->Read(gathered.data() + old, kChunk, &got);
         if (FAILED(hr)) ThrowException(hr);
+        if (got > static_cast<ULONG>(kChunk)) got = kChunk;  // a stream that overstates its count
+        gathered.resize(old + got);
+        if (got != static_cast<ULONG>(kChunk)) break;
       }
-      if (got != static_cast<ULONG>(kChunk)) break;
+    } catch (const std::bad_alloc&) {
+      ThrowException(E_OUTOFMEMORY);
     }
-    ULONG bytes = static_cast<ULONG>(row.nDataSize);
-    if (bytes > gathered.GetLength()) bytes = gathered.GetLength();
-    const int count = static_cast<int>(bytes / static_cast<ULONG>(nElementSize));
+    const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(row.nDataSize), gathered.size());
+    const int count = static_cast<int>(bytes / static_cast<std::size_t>(nElementSize));
     _BlobArraySize(arr, count);
     // Copy no more than the array's own buffer holds, whatever the caller
     // claimed as the element size.
@@ -160,7 +168,7 @@ void _ExchangeBlob(R& row, Arr& arr, bool bFromRow, int nElementSize) {
     const std::size_t capacity =
         static_cast<std::size_t>(_BlobArrayCount(arr)) * static_cast<std::size_t>(_BlobArrayElementBytes<Arr>());
     if (copy > capacity) copy = capacity;
-    if (copy > 0) std::memcpy(_BlobArrayData(arr), gathered.GetBuffer(), copy);
+    if (copy > 0) std::memcpy(_BlobArrayData(arr), gathered.data(), copy);
     return;
   }
 

@@ -14,20 +14,14 @@
 
 namespace DbGen {
 
-namespace {
-
-// The data source's initialization string without its password, as 8-bit
-// text; false when it cannot be read.
-bool ReadInitString(const ATL::CDataSource& dataSource, Aux::CStringEx& text) {
+HRESULT CDatabaseAccessor::ReadInitString(const ATL::CDataSource& dataSource, Aux::CStringEx& text) {
   BSTR wide = nullptr;
   const HRESULT hr = dataSource.GetInitializationString(&wide, false);
-  if (FAILED(hr)) return false;
+  if (FAILED(hr)) return hr;
   text = wide != nullptr ? Win::WideToAnsi(std::u16string_view(wide, SysStringLen(wide))).c_str() : "";
   SysFreeString(wide);
-  return true;
+  return hr;
 }
-
-}  // namespace
 
 CDatabaseAccessor::CDatabaseAccessor() : m_pDataSource(nullptr), m_pSession(nullptr) {}
 
@@ -160,14 +154,8 @@ void CDatabaseAccessor::OpenFromAnother(const CDatabaseAccessor& other) {
   // later entries. A closed `other` holds no listed pair: this accessor
   // then stays closed.
   if (!other.IsOpen()) return;
-  CConnectionList& list = GetConnectionList();
-  const int index = list.FindByPair(other.m_pDataSource, other.m_pSession);
-  if (index < 0) return;
-  CConnection* connection = list.GetConnection(index);
-  m_pDataSource = connection->m_pDataSource;
-  m_pSession = connection->m_pSession;
-  ++connection->m_nCount;
-  m_idDatabase = connection->m_Key;
+  const int index = GetConnectionList().FindByPair(other.m_pDataSource, other.m_pSession);
+  if (index >= 0) _ReuseExistingConnection(index);
 }
 
 bool CDatabaseAccessor::GetDbOpenParams(CI_DbOpenParams& params) const {
@@ -175,7 +163,7 @@ bool CDatabaseAccessor::GetDbOpenParams(CI_DbOpenParams& params) const {
   params.Empty();
   if (IsOpen() && m_pDataSource != nullptr) {
     Aux::CStringEx text;
-    if (ReadInitString(*m_pDataSource, text)) params.SetInitString(text);
+    if (SUCCEEDED(ReadInitString(*m_pDataSource, text))) params.SetInitString(text);
   }
   return !params.IsEmpty();
 }
@@ -184,7 +172,7 @@ void CDatabaseAccessor::GetDescription(Aux::CStringEx& description) const {
   AFX_MANAGE_STATE(LibraryModuleState());
   if (!IsOpen() || m_pDataSource == nullptr) return;
   Aux::CStringEx text;
-  if (!ReadInitString(*m_pDataSource, text)) return;
+  if (FAILED(ReadInitString(*m_pDataSource, text))) return;
   CI_DbOpenParams params;
   params.SetInitString(text);
   params.GetDatabaseDescription(description, 0);

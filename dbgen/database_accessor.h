@@ -218,6 +218,9 @@ class PYXDB_EXPORT CDatabaseAccessor {
   // The BLOB table of that number (raises E_INVALIDARG for a number that
   // the accessor does not have).
   CTable_Blob& BlobTable(unsigned blobTable) const;
+  // The data source's initialization string without its password, as 8-bit
+  // text; `text` is unchanged when the provider's answer is a failure.
+  static HRESULT ReadInitString(const ATL::CDataSource& dataSource, Aux::CStringEx& text);
 };
 
 }  // namespace DbGen

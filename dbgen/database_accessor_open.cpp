@@ -14,7 +14,6 @@
 #include "platform/atl/atldbcli.h"
 #include "platform/config/config.h"
 #include "platform/support/module_state_keeper.h"
-#include "platform/win/oleauto.h"
 #include "platform/win/text.h"
 #include "platform/win/ui.h"
 #include "resources/string_ids.h"
@@ -118,11 +117,8 @@ HRESULT CDatabaseAccessor::OpenMsJetDataSource(const char* file, ATL::CDataSourc
 }
 
 HRESULT CDatabaseAccessor::OptimizeConnection(ATL::CDataSource& dataSource, Aux::CStringEx& initString) {
-  BSTR wide = nullptr;
-  const HRESULT hr = dataSource.GetInitializationString(&wide, false);
+  const HRESULT hr = ReadInitString(dataSource, initString);
   if (FAILED(hr)) return hr;
-  initString = wide != nullptr ? Win::WideToAnsi(std::u16string_view(wide, SysStringLen(wide))).c_str() : "";
-  SysFreeString(wide);
 
   // Both run, whatever the first answers.
   bool changed = ChangeExtPropsInitParam(initString, kOdbcPrefix, kAccessDriver, "PageTimeout", "1");

@@ -2,22 +2,16 @@
 
 #include <string>
 
+#include "dbgen/registry_text.h"
 #include "platform/mfc/cwinapp.h"
-#include "platform/registry/registry.h"
 
 namespace DbGen {
 
-// The serializable-class records, built by hand rather than by
-// IMPLEMENT_SERIAL: the archive readers operator>>(CArchive&, T*&) must
-// switch to the library's module state, which the macro's reader does not.
-CObject* CID::CreateObject() { return new CID; }
-AFX_IMPLEMENT_RUNTIMECLASS(CID, CAuxUUID, 0, &CID::CreateObject)
-static const AFX_CLASSINIT _afx_init_CID(RUNTIME_CLASS(CID), ::Afx::ThisModuleState());
-
-CObject* CIID_Database::CreateObject() { return new CIID_Database; }
-AFX_IMPLEMENT_RUNTIMECLASS(CIID_Database, CID, 0, &CIID_Database::CreateObject)
-static const AFX_CLASSINIT _afx_init_CIID_Database(RUNTIME_CLASS(CIID_Database),
-                                                   ::Afx::ThisModuleState());
+// Serializable without IMPLEMENT_SERIAL's archive reader: the readers
+// operator>>(CArchive&, T*&) below switch to the library's module state,
+// which the macro's reader does not.
+AFX_IMPLEMENT_SERIAL_CLASS(CID, CAuxUUID, 0)
+AFX_IMPLEMENT_SERIAL_CLASS(CIID_Database, CID, 0)
 
 CID::CID() : CAuxUUID("") {}
 CID::CID(const char* text) : CAuxUUID(text) {}
@@ -36,17 +30,12 @@ CID& CID::CreateNew() {
 }
 
 void CID::WriteToRegistry(const char* keyPath, const char* valueName, HKEY root) const {
-  Reg::CRegistry registry(root);
-  if (registry.CreateKey(keyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS)
-    registry.SetStringValue(valueName, GetString());
+  WriteRegistryText(root, keyPath, valueName, GetString());
 }
 
 bool CID::ReadFromRegistry(const char* keyPath, const char* valueName, HKEY root) {
-  Reg::CRegistry registry(root);
-  if (registry.OpenKey(keyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) return false;
   std::string value;
-  registry.QueryStringValue(valueName, value);
-  if (value.empty()) return false;
+  if (!ReadRegistryText(root, keyPath, valueName, value)) return false;
   *this = CID(value.c_str());
   return true;
 }

@@ -1,7 +1,5 @@
 #include "dbgen/object_keeper.h"
 
-#include <cstring>
-
 #include "dbgen/holders.h"
 #include "platform/support/mem_archiver.h"
 
@@ -24,31 +22,32 @@ CI_ObjectKeeper& CI_ObjectKeeper::operator=(const CI_ObjectKeeper& other) {
 
 void CI_ObjectKeeper::Copy(const CI_ObjectKeeper& other) { SetObject(other.m_pObject, true); }
 
+namespace {
+
+// A new copy of `object`, or NULL when its clone is no CI_Object: such a
+// clone is nobody's and is deleted, so that it does not leak.
+CI_Object* CloneOf(const CI_Object& object) {
+  Aux::CObj* clone = object.Clone();
+  CI_Object* typed = dynamic_cast<CI_Object*>(clone);
+  if (typed == nullptr) delete clone;
+  return typed;
+}
+
+}  // namespace
+
 void CI_ObjectKeeper::SetObject(CI_Object* object, bool copy) {
   if (object != nullptr && object == m_pObject) {
     // The object held: deleting it first would clone, or keep, a deleted
     // object. It stays, or makes way for its clone.
     if (copy) {
-      Aux::CObj* clone = object->Clone();
-      m_pObject = dynamic_cast<CI_Object*>(clone);
-      if (m_pObject == nullptr) delete clone;
+      m_pObject = CloneOf(*object);
       delete object;
     }
     return;
   }
-  if (m_pObject != nullptr) {
-    delete m_pObject;
-    m_pObject = nullptr;
-  }
-  if (object == nullptr) return;
-  if (!copy) {
-    m_pObject = object;
-    return;
-  }
-  Aux::CObj* clone = object->Clone();
-  m_pObject = dynamic_cast<CI_Object*>(clone);
-  // A clone of some other class is nobody's: it must not leak.
-  if (m_pObject == nullptr) delete clone;
+  delete m_pObject;
+  m_pObject = nullptr;
+  if (object != nullptr) m_pObject = copy ? CloneOf(*object) : object;
 }
 
 void CI_ObjectKeeper::SetObjectCopy(const CI_Object& object) {
@@ -72,8 +71,7 @@ bool CI_ObjectKeeper::operator==(const CI_ObjectKeeper& other) const {
   Aux::CMemArchiver theirs;
   mine.WriteObject(m_pObject);
   theirs.WriteObject(other.m_pObject);
-  return mine.GetSize() == theirs.GetSize() &&
-         (mine.GetSize() == 0 || std::memcmp(mine.GetData(), theirs.GetData(), std::size_t(mine.GetSize())) == 0);
+  return mine == theirs;
 }
 
 void CI_ObjectKeeper::ResetObject() {}

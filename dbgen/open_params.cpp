@@ -3,18 +3,15 @@
 #include <string>
 
 #include "dbgen/module_state.h"
+#include "dbgen/registry_text.h"
 #include "platform/mfc/cwinapp.h"
-#include "platform/registry/registry.h"
 #include "platform/support/file_path.h"
 
 namespace DbGen {
 
-// Built by hand rather than by IMPLEMENT_SERIAL, whose archive reader would
-// not switch to the library's module state.
-CObject* CI_DbOpenParams::CreateObject() { return new CI_DbOpenParams; }
-AFX_IMPLEMENT_RUNTIMECLASS(CI_DbOpenParams, CObject, 0, &CI_DbOpenParams::CreateObject)
-static const AFX_CLASSINIT _afx_init_CI_DbOpenParams(RUNTIME_CLASS(CI_DbOpenParams),
-                                                     ::Afx::ThisModuleState());
+// Without IMPLEMENT_SERIAL's archive reader, which would not switch to the
+// library's module state (see operator>> below).
+AFX_IMPLEMENT_SERIAL_CLASS(CI_DbOpenParams, CObject, 0)
 
 CI_DbOpenParams::CI_DbOpenParams() = default;
 CI_DbOpenParams::CI_DbOpenParams(const CI_DbOpenParams& other) : CObject() { Copy(other); }
@@ -43,17 +40,12 @@ void CI_DbOpenParams::Serialize(CArchive& ar) {
 }
 
 void CI_DbOpenParams::WriteToRegistry_CurrentUser(const char* keyPath, const char* valueName) const {
-  Reg::CRegistry registry(HKEY_CURRENT_USER);
-  if (registry.CreateKey(keyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS)
-    registry.SetStringValue(valueName, m_strInitString);
+  WriteRegistryText(HKEY_CURRENT_USER, keyPath, valueName, m_strInitString);
 }
 
 bool CI_DbOpenParams::ReadFromRegistry_CurrentUser(const char* keyPath, const char* valueName) {
-  Reg::CRegistry registry(HKEY_CURRENT_USER);
-  if (registry.OpenKey(keyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) return false;
   std::string value;
-  registry.QueryStringValue(valueName, value);
-  if (value.empty()) return false;
+  if (!ReadRegistryText(HKEY_CURRENT_USER, keyPath, valueName, value)) return false;
   m_strInitString = value.c_str();
   return true;
 }

@@ -2,10 +2,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "platform/registry/registry.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -85,9 +85,6 @@ void Cfg_GetLanguage(int* language) {
 }
 
 void Cfg_GetLanguagePrefix(char* buffer, int size) {
-  if (!buffer || size < 1) return;
-  const std::string prefix = Cfg::GetLanguagePrefix();
-  const std::size_t n = prefix.size() < std::size_t(size) ? prefix.size() : std::size_t(size) - 1;
-  std::memcpy(buffer, prefix.data(), n);
-  buffer[n] = '\0';
+  if (size < 1) return;
+  Win::CopyText(Cfg::GetLanguagePrefix(), buffer, std::size_t(size));
 }

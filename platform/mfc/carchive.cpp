@@ -142,9 +142,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
       if (n == 0) break;
       done += n;
     } else {
-      m_nCur = 0;
-      m_nMax = m_pFile->Read(m_buffer.data(), UINT(m_buffer.size()));
-      if (m_nMax == 0) break;
+      if (!RefillBuffer()) break;
       const std::size_t n = std::min<std::size_t>(want, m_nMax);
       std::memcpy(p + done, m_buffer.data(), n);
       m_nCur = n;
@@ -152,6 +150,12 @@ UINT CArchive::Read(void* buffer, UINT count) {
     }
   }
   return done;
+}
+
+bool CArchive::RefillBuffer() {
+  m_nCur = 0;
+  m_nMax = m_pFile->Read(m_buffer.data(), UINT(m_buffer.size()));
+  return m_nMax != 0;
 }
 
 void CArchive::ReadRaw(void* data, UINT count) {
@@ -304,11 +308,7 @@ BOOL CArchive::ReadString(CString& line) {
   std::string out;
   bool any = false;
   for (;;) {
-    if (m_nCur == m_nMax) {
-      m_nCur = 0;
-      m_nMax = m_pFile->Read(m_buffer.data(), UINT(m_buffer.size()));
-      if (m_nMax == 0) break;
-    }
+    if (m_nCur == m_nMax && !RefillBuffer()) break;
     const BYTE* begin = m_buffer.data() + m_nCur;
     const BYTE* end = m_buffer.data() + m_nMax;
     const BYTE* nl = static_cast<const BYTE*>(std::memchr(begin, '\n', std::size_t(end - begin)));
@@ -333,11 +333,7 @@ char* CArchive::ReadString(char* buffer, UINT max) {
   UINT n = 0;
   bool any = false;
   while (n + 1 < max) {
-    if (m_nCur == m_nMax) {
-      m_nCur = 0;
-      m_nMax = m_pFile->Read(m_buffer.data(), UINT(m_buffer.size()));
-      if (m_nMax == 0) break;
-    }
+    if (m_nCur == m_nMax && !RefillBuffer()) break;
     any = true;
     const char c = char(m_buffer[m_nCur++]);
     if (c == '\n') break;
@@ -351,14 +347,21 @@ char* CArchive::ReadString(char* buffer, UINT max) {
 // Objects and classes ------------------------------------------------------
 
 void CArchive::InitMaps() {
-  if (m_bMapsReady) return;
-  m_bMapsReady = true;
-  m_nMapCount = 1;
-  if (IsLoading()) m_loadArray.push_back({LoadEntry::kNull, nullptr});
+  if (IsLoading() && m_loadArray.empty()) m_loadArray.push_back({LoadEntry::kNull, nullptr});
 }
 
-void CArchive::CheckMapCount() const {
-  if (m_nMapCount >= kMaxMapCount) Throw(CArchiveException::badIndex);
+DWORD CArchive::NextMapIndex() const {
+  // Index 0 is the null object: a storing table holds one entry less.
+  const std::size_t count = IsLoading() ? m_loadArray.size() : m_storeMap.size() + 1;
+  if (count >= kMaxMapCount) Throw(CArchiveException::badIndex);
+  return DWORD(count);
+}
+
+void CArchive::WriteReference(DWORD index, WORD tag, DWORD bigTag) {
+  if (index < kBigObjectTag)
+    *this << WORD(tag | index);
+  else
+    *this << kBigObjectTag << DWORD(bigTag | index);
 }
 
 void CArchive::MapObject(const CObject* object) {
@@ -366,12 +369,11 @@ void CArchive::MapObject(const CObject* object) {
   if (!object) return;
   if (IsStoring()) {
     if (m_storeMap.count(object)) return;
-    CheckMapCount();
-    m_storeMap.emplace(object, m_nMapCount++);
+    const DWORD index = NextMapIndex();
+    m_storeMap.emplace(object, index);
   } else {
-    CheckMapCount();
+    NextMapIndex();
     m_loadArray.push_back({LoadEntry::kObject, const_cast<CObject*>(object)});
-    ++m_nMapCount;
   }
 }
 
@@ -381,17 +383,13 @@ void CArchive::WriteClass(const CRuntimeClass* classRef) {
   InitMaps();
   const auto it = m_storeMap.find(classRef);
   if (it != m_storeMap.end()) {
-    const DWORD index = it->second;
-    if (index < kBigObjectTag)
-      *this << WORD(kClassTag | index);
-    else
-      *this << kBigObjectTag << DWORD(kBigClassTag | index);
+    WriteReference(it->second, kClassTag, kBigClassTag);
     return;
   }
   *this << kNewClassTag;
   classRef->Store(*this);
-  CheckMapCount();
-  m_storeMap.emplace(classRef, m_nMapCount++);
+  const DWORD index = NextMapIndex();
+  m_storeMap.emplace(classRef, index);
 }
 
 void CArchive::WriteObject(const CObject* object) {
@@ -403,16 +401,12 @@ void CArchive::WriteObject(const CObject* object) {
   }
   const auto it = m_storeMap.find(object);
   if (it != m_storeMap.end()) {
-    const DWORD index = it->second;
-    if (index < kBigObjectTag)
-      *this << WORD(index);
-    else
-      *this << kBigObjectTag << index;
+    WriteReference(it->second, 0, 0);
     return;
   }
   WriteClass(object->GetRuntimeClass());
-  CheckMapCount();
-  m_storeMap.emplace(object, m_nMapCount++);
+  const DWORD index = NextMapIndex();
+  m_storeMap.emplace(object, index);
   const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -444,9 +438,8 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema,
       if (!(classRef->m_wSchema & VERSIONABLE_SCHEMA)) Throw(CArchiveException::badSchema);
       m_schemaMap[classRef] = storedSchema;
     }
-    CheckMapCount();
+    NextMapIndex();
     m_loadArray.push_back({LoadEntry::kClass, classRef});
-    ++m_nMapCount;
   } else {
     const DWORD index = obTag & ~kBigClassTag;
     if (index == 0 || index >= m_loadArray.size() || m_loadArray[index].kind != LoadEntry::kClass)
@@ -491,13 +484,12 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
   // Entered before its data is read, so that the data may refer to it.
   const std::size_t slot = m_loadArray.size();
   try {
-    CheckMapCount();
+    NextMapIndex();
     m_loadArray.push_back({LoadEntry::kObject, object});
   } catch (...) {
     delete object;
     throw;
   }
-  ++m_nMapCount;
   const UINT saved = m_nObjectSchema;
   m_nObjectSchema = schema;
   try {

@@ -159,10 +159,17 @@ class CArchive {
   [[noreturn]] void Throw(int cause) const;
   // Makes `count` bytes available in the buffer, or raises endOfFile.
   void FillBuffer(UINT count);
+  // Loading: fills the used-up buffer anew; false at the end of the file.
+  bool RefillBuffer();
   void WriteRaw(const void* data, UINT count);
   void ReadRaw(void* data, UINT count);  // all of it, or endOfFile
+  // The table of classes and objects: a loading table starts with the null
+  // object; NextMapIndex is the index of the next entry (badIndex when the
+  // table is full); WriteReference writes a reference to an entry as `tag` |
+  // index, or with the big-index escape as `bigTag` | index.
   void InitMaps();
-  void CheckMapCount() const;
+  DWORD NextMapIndex() const;
+  void WriteReference(DWORD index, WORD tag, DWORD bigTag);
 
   CFile* m_pFile;
   UINT m_nMode;
@@ -170,8 +177,6 @@ class CArchive {
   std::vector<BYTE> m_buffer;
   std::size_t m_nCur = 0;  // next byte to use
   std::size_t m_nMax = 0;  // end of the valid bytes (loading) / of the buffer
-  bool m_bMapsReady = false;
-  DWORD m_nMapCount = 1;
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
   std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;

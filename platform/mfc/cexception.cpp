@@ -1,10 +1,9 @@
 #include "platform/mfc/cexception.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/mfc/cwinapp.h"
+#include "platform/win/text.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
@@ -14,15 +13,12 @@ IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 
 namespace {
 
-// Copies `text` into the caller's buffer, cut to fit.
+// Copies `text` into the caller's buffer, cut to fit; a NULL text leaves the
+// buffer empty. TRUE when there was a text and a buffer to take it.
 BOOL CopyMessage(const char* text, char* error, UINT maxError) {
   if (!error || maxError == 0) return FALSE;
-  error[0] = '\0';
-  if (!text) return FALSE;
-  const std::size_t n = std::min<std::size_t>(std::strlen(text), maxError - 1);
-  std::memcpy(error, text, n);
-  error[n] = '\0';
-  return TRUE;
+  Win::CopyText(text ? text : "", error, maxError);
+  return text != nullptr;
 }
 
 // A framework text with "%1" standing for the file's name.

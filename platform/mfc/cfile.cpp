@@ -21,9 +21,10 @@ CFile::CFile(const char* fileName, UINT openFlags) {
     AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
-CFile::~CFile() {
-  if (m_hFile != hFileNull) ::close(m_hFile);
-  m_hFile = hFileNull;
+CFile::~CFile() { CFile::Abort(); }
+
+void CFile::RequireOpen() const {
+  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
 }
 
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
@@ -62,7 +63,7 @@ void CFile::Abort() {
 }
 
 UINT CFile::Read(void* buffer, UINT count) {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   UINT done = 0;
   while (done < count) {
     const ssize_t n = ::read(m_hFile, static_cast<char*>(buffer) + done, count - done);
@@ -77,7 +78,7 @@ UINT CFile::Read(void* buffer, UINT count) {
 }
 
 void CFile::Write(const void* buffer, UINT count) {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   UINT done = 0;
   while (done < count) {
     const ssize_t n = ::write(m_hFile, static_cast<const char*>(buffer) + done, count - done);
@@ -91,7 +92,7 @@ void CFile::Write(const void* buffer, UINT count) {
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   const int whence = from == begin ? SEEK_SET : (from == current ? SEEK_CUR : SEEK_END);
   const off_t pos = ::lseek(m_hFile, off_t(offset), whence);
   if (pos < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
@@ -99,21 +100,21 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
 }
 
 ULONGLONG CFile::GetPosition() const {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   const off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);
   if (pos < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
   return ULONGLONG(pos);
 }
 
 ULONGLONG CFile::GetLength() const {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   struct stat st {};
   if (::fstat(m_hFile, &st) != 0) CFileException::ThrowOsError(errno, m_strFileName);
   return ULONGLONG(st.st_size);
 }
 
 void CFile::SetLength(ULONGLONG newLength) {
-  if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+  RequireOpen();
   if (::ftruncate(m_hFile, off_t(newLength)) != 0) CFileException::ThrowOsError(errno, m_strFileName);
 }
 

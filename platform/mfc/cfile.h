@@ -62,6 +62,10 @@ class CFile : public CObject {
 
  protected:
   CString m_strFileName;
+
+ private:
+  // Raises CFileException invalidFile unless the file is open.
+  void RequireOpen() const;
 };
 
 class CMemFile : public CFile {

@@ -28,6 +28,7 @@
 // against it are reliable within one module only.
 #pragma once
 
+#include "platform/mfc/module_hook.h"
 #include "platform/win/types.h"
 
 class CArchive;
@@ -103,16 +104,11 @@ class CObject {
 };
 
 // Entered in the class list of `state` (cwinapp.h); IMPLEMENT_SERIAL builds
-// one as a static object.
+// one as a static object, with the state of the module that expands it
+// (Afx::ThisModuleState, module_hook.h).
 struct AFX_CLASSINIT {
   AFX_CLASSINIT(CRuntimeClass* newClass, AFX_MODULE_STATE* state);
 };
-
-namespace Afx {
-// The module state of the module that expands this (see the module-state
-// hook in cwinapp.h). Internal linkage: each module gets its own copy.
-static inline AFX_MODULE_STATE* ThisModuleState();
-}  // namespace Afx
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
@@ -145,12 +141,18 @@ static inline AFX_MODULE_STATE* ThisModuleState();
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFFu,        \
                              &class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                           \
+// The record of a serializable class and its entry in the module's class
+// list: IMPLEMENT_SERIAL without the archive reader, for a class (declared
+// with DECLARE_DYNCREATE) whose reader must do more than ReadObject.
+#define AFX_IMPLEMENT_SERIAL_CLASS(class_name, base_class_name, schema)                 \
   CObject* class_name::CreateObject() { return new class_name; }                       \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (schema),                    \
                              &class_name::CreateObject)                                \
   static const AFX_CLASSINIT _afx_init_##class_name(RUNTIME_CLASS(class_name),          \
-                                                    ::Afx::ThisModuleState());         \
+                                                    ::Afx::ThisModuleState());
+
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                           \
+  AFX_IMPLEMENT_SERIAL_CLASS(class_name, base_class_name, schema)                      \
   CArchive& operator>>(CArchive& ar, class_name*& object) {                            \
     object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));       \
     return ar;                                                                         \
@@ -200,6 +202,3 @@ inline const T* AfxStaticDownCastTo(const CObject* object) {
 
 #define DYNAMIC_DOWNCAST(class_name, object) (AfxDynamicDownCast<class_name>(object))
 #define STATIC_DOWNCAST(class_name, object) (AfxStaticDownCastTo<class_name>(object))
-
-// The module-state hook behind Afx::ThisModuleState (defined in cwinapp.h).
-#include "platform/mfc/module_hook.h"

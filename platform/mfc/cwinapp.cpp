@@ -3,12 +3,11 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/mfc/cexception.h"
 #include "platform/win/module.h"
+#include "platform/win/text.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CObject)
 
@@ -57,6 +56,18 @@ const char* FindIn(const AFX_STRING_ENTRY* table, UINT count, UINT id) {
   for (UINT i = 0; i < count; ++i)
     if (table[i].id == id) return table[i].text;
   return nullptr;
+}
+
+// Runs a start-up or shut-down step of an application, which runs while the
+// library loads or unloads: nothing may escape from there.
+template <class F>
+void RunQuietly(F step) {
+  try {
+    step();
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
 }
 
 // The file's name without directory and extension ("libX.so.5" -> "libX").
@@ -164,14 +175,9 @@ const char* AfxFindString(UINT id) {
 }
 
 namespace {
+// A missing string copies as the empty one.
 int CopyString(const char* text, char* buffer, UINT max) {
-  if (!buffer || max == 0) return 0;
-  buffer[0] = '\0';
-  if (!text) return 0;
-  const std::size_t n = std::min<std::size_t>(std::strlen(text), max - 1);
-  std::memcpy(buffer, text, n);
-  buffer[n] = '\0';
-  return int(n);
+  return int(Win::CopyText(text ? text : "", buffer, max));
 }
 }  // namespace
 
@@ -221,20 +227,10 @@ AFX_APP_ATTACH::AFX_APP_ATTACH(CWinApp& app, AFX_MODULE_STATE* state) : m_app(ap
 
   AFX_MANAGE_STATE(state);
   BOOL ok = FALSE;
-  try {
-    ok = app.InitInstance();
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
+  RunQuietly([&] { ok = app.InitInstance(); });
   if (!ok) {
     // As a failed load: the application ends at once and is detached.
-    try {
-      app.ExitInstance();
-    } catch (CException* e) {
-      e->Delete();
-    } catch (...) {
-    }
+    RunQuietly([&] { app.ExitInstance(); });
     state->m_pCurrentWinApp = nullptr;
     state->m_bAppAttachFailed = TRUE;
   }
@@ -244,12 +240,7 @@ AFX_APP_ATTACH::AFX_APP_ATTACH(CWinApp& app, AFX_MODULE_STATE* state) : m_app(ap
 AFX_APP_ATTACH::~AFX_APP_ATTACH() {
   if (m_bStarted) {
     AFX_MANAGE_STATE(m_pState);
-    try {
-      m_app.ExitInstance();
-    } catch (CException* e) {
-      e->Delete();
-    } catch (...) {
-    }
+    RunQuietly([&] { m_app.ExitInstance(); });
   }
   if (m_pState->m_pCurrentWinApp == &m_app) m_pState->m_pCurrentWinApp = nullptr;
   m_bStarted = FALSE;

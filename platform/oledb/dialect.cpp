@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/text.h"
+
 namespace Oledb::Dialect {
 namespace {
 
@@ -144,24 +146,12 @@ std::optional<Tokens> Tokenize(std::string_view s) {
   return out;
 }
 
-char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // Names compare as SQLite compares them: ignoring the case of A-Z only.
-std::string Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = FoldChar(c);
-  return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-  return true;
-}
+using Win::EqualNoCaseAscii;
+using Win::FoldAscii;
 
 bool IsWord(const Token& t, std::string_view word) {
-  return t.kind == Kind::Word && EqualNoCase(t.text, word);
+  return t.kind == Kind::Word && EqualNoCaseAscii(t.text, word);
 }
 bool IsPunct(const Token& t, std::string_view p) { return t.kind == Kind::Punct && t.text == p; }
 bool IsName(const Token& t) { return t.kind == Kind::Word || t.kind == Kind::QuotedName; }
@@ -169,7 +159,7 @@ bool IsName(const Token& t) { return t.kind == Kind::Word || t.kind == Kind::Quo
 bool IsAnyWord(const Token& t, std::initializer_list<std::string_view> words) {
   if (t.kind != Kind::Word) return false;
   for (std::string_view w : words)
-    if (EqualNoCase(t.text, w)) return true;
+    if (EqualNoCaseAscii(t.text, w)) return true;
   return false;
 }
 
@@ -195,9 +185,6 @@ std::string Quote(std::string_view name) {
   }
   return out + "\"";
 }
-
-// Index of the ')' that closes the '(' at t[open], or npos.
-size_t MatchParen(const Tokens& t, size_t open) { return t[open].match; }
 
 // The original text of the tokens t[b, e), comments between them included.
 std::string_view TextOf(std::string_view sql, const Tokens& t, size_t b, size_t e) {
@@ -262,7 +249,7 @@ void ColumnEdits(const Tokens& t, size_t b, size_t e, std::vector<Edit>& edits) 
   }
   if (type.empty()) return;
   if (i < e && IsPunct(t[i], "(")) {
-    const size_t close = MatchParen(t, i);
+    const size_t close = t[i].match;
     if (close == npos || close >= e) return;
     i = close + 1;
   }
@@ -317,7 +304,7 @@ std::optional<TableText> ParseCreateTable(const Tokens& t) {
   if (i >= t.size() || !IsPunct(t[i], "(")) return std::nullopt;  // CREATE TABLE ... AS SELECT
   TableText out;
   out.open = i;
-  out.close = MatchParen(t, i);
+  out.close = t[i].match;
   if (out.close == npos) return std::nullopt;
   int depth = 0;
   size_t start = i + 1;
@@ -498,17 +485,17 @@ class FromParser {
     }
     if (!IsName(t_[i_]) || EndsTableReference(t_[i_])) return false;
     src.b = i_;
-    src.ref = Fold(NameOf(t_[i_++]));
+    src.ref = FoldAscii(NameOf(t_[i_++]));
     if (i_ + 1 < t_.size() && IsPunct(t_[i_], ".") && IsName(t_[i_ + 1])) {
-      src.ref = Fold(NameOf(t_[i_ + 1]));
+      src.ref = FoldAscii(NameOf(t_[i_ + 1]));
       i_ += 2;
     }
     if (i_ < t_.size() && IsPunct(t_[i_], "(")) return false;  // a table-valued function
     if (i_ < t_.size() && IsWord(t_[i_], "AS")) {
       if (++i_ >= t_.size() || !IsName(t_[i_])) return false;
-      src.ref = Fold(NameOf(t_[i_++]));
+      src.ref = FoldAscii(NameOf(t_[i_++]));
     } else if (i_ < t_.size() && IsName(t_[i_]) && !EndsTableReference(t_[i_])) {
-      src.ref = Fold(NameOf(t_[i_++]));
+      src.ref = FoldAscii(NameOf(t_[i_++]));
     }
     if (i_ < t_.size() && IsAnyWord(t_[i_], {"INDEXED", "NOT"})) return false;
     src.e = i_;
@@ -590,14 +577,14 @@ std::set<std::string> NullRejected(const Tokens& t, size_t b, size_t e,
   parts.emplace_back(start, e);
 
   for (auto [pb, pe] : parts) {
-    while (pe - pb >= 2 && IsPunct(t[pb], "(") && MatchParen(t, pb) == pe - 1) {
+    while (pe - pb >= 2 && IsPunct(t[pb], "(") && t[pb].match == pe - 1) {
       ++pb;
       --pe;
     }
     // A "T.c" at t[i]: the folded table name, or empty.
     auto column = [&](size_t i, size_t end) -> std::string {
       if (i + 3 > end || !IsName(t[i]) || !IsPunct(t[i + 1], ".") || !IsName(t[i + 2])) return {};
-      std::string ref = Fold(NameOf(t[i]));
+      std::string ref = FoldAscii(NameOf(t[i]));
       return refs.count(ref) ? ref : std::string();
     };
     auto isValue = [&](size_t i) {
@@ -761,7 +748,7 @@ std::optional<AddConstraint> ParseAddConstraint(std::string_view sql, const Toke
   }
   AddConstraint out;
   out.table = NameOf(t[i - 1]);
-  if (i == 5 && !EqualNoCase(NameOf(t[2]), "main"))
+  if (i == 5 && !EqualNoCaseAscii(NameOf(t[2]), "main"))
     return fail("constraints are added to tables of the main database only");
   if (i >= t.size() || !IsWord(t[i], "ADD")) return fail("ADD expected");
   ++i;
@@ -890,7 +877,7 @@ struct Table {
 
   const Column* Find(const std::string& column) const {
     for (const Column& c : columns)
-      if (EqualNoCase(c.name, column)) return &c;
+      if (EqualNoCaseAscii(c.name, column)) return &c;
     return nullptr;
   }
 };
@@ -925,7 +912,7 @@ Result CheckColumns(const Table& table, const std::vector<std::string>& columns)
   std::set<std::string> seen;
   for (const std::string& c : columns) {
     if (!table.Find(c)) return Failure{SQLITE_ERROR, "no such column: " + table.name + "." + c};
-    if (!seen.insert(Fold(c)).second)
+    if (!seen.insert(FoldAscii(c)).second)
       return Failure{SQLITE_ERROR, "column " + c + " named more than once"};
   }
   return std::nullopt;
@@ -945,7 +932,7 @@ Result CheckNameFree(sqlite3* db, const Table& table, const std::string& name) {
   if (std::optional<Tokens> t = Tokenize(table.sql)) {
     for (size_t i = 0; i + 1 < t->size() && !used; ++i)
       used = IsWord((*t)[i], "CONSTRAINT") && IsName((*t)[i + 1]) &&
-             EqualNoCase(NameOf((*t)[i + 1]), name);
+             EqualNoCaseAscii(NameOf((*t)[i + 1]), name);
   }
   if (used) return Failure{SQLITE_ERROR, "constraint " + name + " already exists"};
   return std::nullopt;
@@ -1004,34 +991,46 @@ Result ReplaceTableText(sqlite3* db, const Table& table, const std::string& sql)
   return result;
 }
 
+// The stored CREATE TABLE text of `table`, in tokens and cut into elements.
+struct StoredTable {
+  Tokens t;
+  TableText text;
+};
+
+std::optional<StoredTable> ParseStored(const Table& table) {
+  std::optional<Tokens> t = Tokenize(table.sql);
+  if (!t) return std::nullopt;
+  std::optional<TableText> text = ParseCreateTable(*t);
+  if (!text) return std::nullopt;
+  return StoredTable{std::move(*t), std::move(*text)};
+}
+
 // The stored text of `table` with `extra` inserted after the definition of
 // each column named in `columns`.
 std::optional<std::string> WithColumnSuffix(const Table& table,
                                             const std::vector<std::string>& columns,
                                             std::string_view extra) {
-  const std::optional<Tokens> t = Tokenize(table.sql);
-  if (!t) return std::nullopt;
-  const std::optional<TableText> text = ParseCreateTable(*t);
-  if (!text) return std::nullopt;
+  const std::optional<StoredTable> stored = ParseStored(table);
+  if (!stored) return std::nullopt;
+  const Tokens& t = stored->t;
+  const std::vector<TableText::Element>& elements = stored->text.elements;
   std::vector<Edit> edits;
   for (const std::string& c : columns) {
-    auto el = std::find_if(
-        text->elements.begin(), text->elements.end(), [&](const TableText::Element& e) {
-          return !e.constraint && IsName((*t)[e.b]) && EqualNoCase(NameOf((*t)[e.b]), c);
-        });
-    if (el == text->elements.end()) return std::nullopt;
-    edits.push_back({(*t)[el->e - 1].End(), 0, std::string(extra)});
+    auto el = std::find_if(elements.begin(), elements.end(), [&](const TableText::Element& e) {
+      return !e.constraint && IsName(t[e.b]) && EqualNoCaseAscii(NameOf(t[e.b]), c);
+    });
+    if (el == elements.end()) return std::nullopt;
+    edits.push_back({t[el->e - 1].End(), 0, std::string(extra)});
   }
   return ApplyEdits(table.sql, std::move(edits));
 }
 
 // The stored text of `table` with a table constraint appended to its list.
 std::optional<std::string> WithTableConstraint(const Table& table, std::string_view constraint) {
-  const std::optional<Tokens> t = Tokenize(table.sql);
-  if (!t) return std::nullopt;
-  const std::optional<TableText> text = ParseCreateTable(*t);
-  if (!text) return std::nullopt;
-  return ApplyEdits(table.sql, {{(*t)[text->close].pos, 0, ", " + std::string(constraint)}});
+  const std::optional<StoredTable> stored = ParseStored(table);
+  if (!stored) return std::nullopt;
+  return ApplyEdits(table.sql,
+                    {{stored->t[stored->text.close].pos, 0, ", " + std::string(constraint)}});
 }
 
 // Sets `found` when `columns` of `parent` are its rowid alias or the key
@@ -1041,12 +1040,12 @@ Result CheckParentKey(sqlite3* db, const Table& parent, const std::vector<std::s
                       bool& found) {
   found = false;
   std::set<std::string> wanted;
-  for (const std::string& c : columns) wanted.insert(Fold(c));
+  for (const std::string& c : columns) wanted.insert(FoldAscii(c));
   if (columns.size() == 1) {
     const Column* c = parent.Find(columns[0]);
     const auto pkColumns = std::count_if(parent.columns.begin(), parent.columns.end(),
                                          [](const Column& col) { return col.pk > 0; });
-    if (c && c->pk == 1 && pkColumns == 1 && EqualNoCase(c->type, "INTEGER")) {
+    if (c && c->pk == 1 && pkColumns == 1 && EqualNoCaseAscii(c->type, "INTEGER")) {
       found = true;
       return std::nullopt;
     }
@@ -1069,7 +1068,7 @@ Result CheckParentKey(sqlite3* db, const Table& parent, const std::vector<std::s
     int irc;
     while ((irc = info.Step()) == SQLITE_ROW) {
       ++count;
-      if (!info.IsNull(0)) have.insert(Fold(info.Text(0)));
+      if (!info.IsNull(0)) have.insert(FoldAscii(info.Text(0)));
     }
     if (irc != SQLITE_DONE) return EngineFailure(db, irc);
     found = count == wanted.size() && have == wanted;

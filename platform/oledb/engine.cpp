@@ -149,11 +149,23 @@ int ConnectionState::FinishWrite(bool began, bool ok, std::string* message) {
     int rc = Run("COMMIT");
     if (rc == SQLITE_OK) return rc;
     if (message) *message = sqlite3_errmsg(db);
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Rollback();
     return rc;
   }
-  if (!sqlite3_get_autocommit(db)) Run("ROLLBACK");
+  Rollback();
   return SQLITE_OK;
+}
+
+int ConnectionState::Rollback(std::string* message) {
+  if (sqlite3_get_autocommit(db)) return SQLITE_OK;
+  int rc = Run("ROLLBACK");
+  if (rc != SQLITE_OK && message) *message = sqlite3_errmsg(db);
+  // The engine ends the transaction on a failed rollback as well.
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Running a statement against the main database compares the file's schema
+  // cookie with the cached schema and reloads it when they differ.
+  sqlite3_exec(db, "SELECT 1 FROM main.sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 std::string ConnectionState::ErrorMessage() const { return db ? sqlite3_errmsg(db) : std::string(); }

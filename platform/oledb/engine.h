@@ -99,6 +99,13 @@ struct ConnectionState {
   // Runs an internal statement without rows to its end.
   int Run(const std::string& sql);
 
+  // Rolls back the open transaction, if any, and makes the connection read
+  // the schema afresh: a constraint added in the transaction edits the stored
+  // schema and reloads it, and the rollback alone would leave the connection
+  // preparing statements against the reloaded, rolled-back tables. Returns
+  // the rollback's result code, the engine's text of a failure in *message.
+  int Rollback(std::string* message = nullptr);
+
   // For a write outside a local transaction: begins one of its own
   // (IMMEDIATE, so that it waits for other writers instead of failing on a
   // lock upgrade) and sets *began. FinishWrite commits it when ok, or rolls

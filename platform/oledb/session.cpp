@@ -22,7 +22,7 @@ Session::Session(std::shared_ptr<ConnectionState> connection) : m_connection(std
 Session::~Session() {
   ConnectionState& c = *m_connection;
   if (c.localTransaction) {
-    if (!sqlite3_get_autocommit(c.db)) c.Run("ROLLBACK");
+    c.Rollback();
     c.localTransaction = false;
   }
   c.attached = false;
@@ -89,7 +89,7 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
     // A transaction that cannot be committed is not left holding the write
     // lock: it is rolled back and the failure reported.
     m_error = c.ErrorMessage();
-    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.Rollback();
     return XACT_E_COMMITFAILED;
   }
   if (retaining) return StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
@@ -108,15 +108,8 @@ HRESULT Session::Abort(const BOID* /*reason*/, bool retaining, bool async) {
     return XACT_E_NOTSUPPORTED;
   }
   c.localTransaction = false;
-  if (!sqlite3_get_autocommit(c.db)) {
-    int rc = c.Run("ROLLBACK");
-    if (rc != SQLITE_OK) {
-      m_error = c.ErrorMessage();
-      // The engine ends the transaction on a failed rollback as well.
-      if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-      return MapResult(rc, m_error);
-    }
-  }
+  const int rc = c.Rollback(&m_error);
+  if (rc != SQLITE_OK) return MapResult(rc, m_error);
   if (retaining) return StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
   return S_OK;
 }

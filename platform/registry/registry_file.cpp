@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/text.h"
+
 namespace Reg {
 
 namespace {
@@ -31,21 +33,6 @@ bool IsRootName(std::string_view name) {
   for (const RootName& r : kRoots)
     if (name == r.name) return true;
   return false;
-}
-
-char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string FoldText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = FoldChar(c);
-  return out;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-  return true;
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -280,7 +267,7 @@ std::string CRegistryData::NormalizePath(std::string_view path) {
 }
 
 std::string CRegistryData::Fold(const std::string& root, std::string_view path) {
-  return root + '\\' + FoldText(NormalizePath(path));
+  return root + '\\' + Win::FoldAscii(NormalizePath(path));
 }
 
 CRegistryData::Key* CRegistryData::Find(const std::string& root, std::string_view path) {
@@ -324,27 +311,33 @@ const std::string* CRegistryData::FindValue(const std::string& root, std::string
   const Key* key = Find(root, path);
   if (!key) return nullptr;
   for (const Value& v : key->values)
-    if (SameText(v.name, name)) return &v.data;
+    if (Win::EqualNoCaseAscii(v.name, name)) return &v.data;
   return nullptr;
+}
+
+CRegistryData::Key& CRegistryData::Open(const std::string& root, std::string_view path,
+                                        bool& added) {
+  added = CreateKey(root, path);
+  if (Key* key = Find(root, path)) return *key;
+  // The root itself, which CreateKey does not list: it holds the values
+  // written directly under the root.
+  Key& key = keys_[Fold(root, "")];
+  key.root = root;
+  return key;
 }
 
 bool CRegistryData::SetValue(const std::string& root, std::string_view path,
                              std::string_view name, std::string_view data) {
-  bool changed = CreateKey(root, path);
-  Key* key = Find(root, path);
-  if (!key) {  // values directly under the root
-    auto [it, inserted] = keys_.try_emplace(Fold(root, ""));
-    it->second.root = root;
-    key = &it->second;
-  }
-  for (Value& v : key->values) {
-    if (SameText(v.name, name)) {
+  bool changed = false;
+  Key& key = Open(root, path, changed);
+  for (Value& v : key.values) {
+    if (Win::EqualNoCaseAscii(v.name, name)) {
       if (v.data == data) return changed;
       v.data = std::string(data);
       return true;
     }
   }
-  key->values.push_back({std::string(name), std::string(data)});
+  key.values.push_back({std::string(name), std::string(data)});
   return true;
 }
 
@@ -353,7 +346,7 @@ bool CRegistryData::DeleteValue(const std::string& root, std::string_view path,
   Key* key = Find(root, path);
   if (!key) return false;
   for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-    if (SameText(it->name, name)) {
+    if (Win::EqualNoCaseAscii(it->name, name)) {
       key->values.erase(it);
       return true;
     }
@@ -407,13 +400,8 @@ std::optional<CRegistryData> CRegistryData::Parse(std::string_view text) {
       std::string path;
       if (!ReadQuoted(line, p, path) || p + 1 != line.size() || line[p] != ']')
         return std::nullopt;
-      data.CreateKey(root, path);
-      current = data.Find(root, path);
-      if (!current) {  // the root itself
-        auto [it, inserted] = data.keys_.try_emplace(Fold(root, ""));
-        it->second.root = root;
-        current = &it->second;
-      }
+      bool added = false;
+      current = &data.Open(root, path, added);
       continue;
     }
     if (line[0] == '"') {

@@ -95,6 +95,9 @@ class CRegistryData {
  private:
   Key* Find(const std::string& root, std::string_view path);
   const Key* Find(const std::string& root, std::string_view path) const;
+  // The key, created with its parents when missing (`added` says whether it
+  // was); an empty path is the root's own entry.
+  Key& Open(const std::string& root, std::string_view path, bool& added);
   static std::string Fold(const std::string& root, std::string_view path);
 
   // Keyed by the folded "root\path", so the file lists keys in a stable order

@@ -2,13 +2,6 @@
 
 #include <new>
 
-void Aux::CStringEx::Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  FormatV(format, args);
-  va_end(args);
-}
-
 void Aux::ConstructElements(CStringEx* elements, int count) {
   for (; count > 0; --count, ++elements) ::new (static_cast<void*>(elements)) CStringEx;
 }

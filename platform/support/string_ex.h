@@ -1,8 +1,10 @@
-// Aux::CStringEx: the support library's string, a CString with a few
-// conveniences, usable as an element of CArray<Aux::CStringEx, const char*>.
+// Aux::CStringEx: the support library's string, a CString usable as an
+// element of CArray<Aux::CStringEx, const char*>. Its Format, LoadString and
+// FindOneOf are CString's: Format replaces the content, LoadString loads from
+// the current resource source (FALSE, with the string emptied, when the id is
+// not there).
 #pragma once
 
-#include <cstdarg>
 #include <utility>
 
 #include "platform/mfc/cstring.h"
@@ -29,16 +31,6 @@ class CStringEx : public CString {
   }
   CStringEx& operator=(const CStringEx&) = default;
   CStringEx& operator=(CStringEx&&) noexcept = default;
-
-  // printf formatting (the usual %-conversions); the result replaces the
-  // content.
-  using CString::Format;
-  void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // String `id` of the current resource source (the current module state's
-  // resource handle); FALSE, with the string emptied, when it is not there.
-  BOOL LoadString(UINT id) { return CString::LoadString(id); }
-  // The first index of a character of `charSet`, or -1.
-  int FindOneOf(const char* charSet) const { return CString::FindOneOf(charSet); }
 };
 
 // Element helpers for the framework's arrays (found by argument-dependent

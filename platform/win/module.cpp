@@ -4,8 +4,9 @@
 #include <link.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <string>
+#include <string_view>
+
+#include "platform/win/text.h"
 
 HMODULE LoadLibraryA(const char* fileName) {
   if (!fileName || !*fileName) return nullptr;
@@ -19,12 +20,8 @@ void* GetProcAddress(HMODULE module, const char* name) {
 }
 
 namespace {
-DWORD CopyOut(const std::string& path, char* buffer, DWORD size) {
-  if (!buffer || size == 0 || path.empty()) return 0;
-  const std::size_t n = path.size() < size ? path.size() : size - 1;
-  std::memcpy(buffer, path.data(), n);
-  buffer[n] = '\0';
-  return DWORD(n);
+DWORD CopyOut(std::string_view path, char* buffer, DWORD size) {
+  return path.empty() ? 0 : DWORD(Win::CopyText(path, buffer, size));
 }
 }  // namespace
 
@@ -33,7 +30,7 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n <= 0) return 0;
-    return CopyOut(std::string(path, std::size_t(n)), buffer, size);
+    return CopyOut(std::string_view(path, std::size_t(n)), buffer, size);
   }
   // dlinfo gives the link map of a handle from dlopen; its l_name is the file.
   struct link_map* map = nullptr;

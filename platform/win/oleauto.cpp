@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/text.h"
+
 namespace {
 // The allocation holds the 32-bit byte length, the text and a NUL.
 constexpr std::size_t kPrefix = sizeof(std::uint32_t);
@@ -22,10 +24,7 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
 }
 
 BSTR SysAllocString(const OLECHAR* text) {
-  if (!text) return nullptr;
-  UINT length = 0;
-  while (text[length]) ++length;
-  return SysAllocStringLen(text, length);
+  return text ? SysAllocStringLen(text, UINT(Win::WideLength(text))) : nullptr;
 }
 
 void SysFreeString(BSTR text) {

@@ -171,6 +171,29 @@ std::size_t WideLength(const WCHAR* text) {
   return n;
 }
 
+std::size_t CopyText(std::string_view text, char* buffer, std::size_t size) {
+  if (!buffer || size == 0) return 0;
+  const std::size_t n = text.size() < size ? text.size() : size - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string FoldAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
+
+bool EqualNoCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
 }  // namespace Win
 
 int MultiByteToWideChar(UINT, DWORD, const char* src, int srcLength, WCHAR* dst, int dstLength) {

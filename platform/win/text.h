@@ -23,6 +23,18 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // Length of a NUL-terminated wide string.
 std::size_t WideLength(const WCHAR* text);
 
+// Copies `text` with a NUL into `buffer` of `size` bytes, cut to size - 1
+// bytes when it does not fit: the form in which the C-style calls hand text
+// out. Returns the bytes copied without the NUL; 0, with nothing written,
+// for a NULL buffer or a size of 0.
+std::size_t CopyText(std::string_view text, char* buffer, std::size_t size);
+
+// Case folding of the ASCII letters alone, as names compare where only A-Z
+// and a-z are letters (SQL names, registry keys); every other byte is kept.
+char FoldAscii(char c);
+std::string FoldAscii(std::string_view text);
+bool EqualNoCaseAscii(std::string_view a, std::string_view b);
+
 }  // namespace Win
 
 #define CP_ACP 0u

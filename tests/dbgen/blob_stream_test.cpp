@@ -12,6 +12,7 @@
 #include "dbgen/table.h"
 #include "platform/oledb/provider.h"
 #include "temp_db.h"
+#include "thrown.h"
 #include "test_rows.h"
 
 namespace {
@@ -286,19 +287,6 @@ using DblTable = DbGen::CTable<DbGen::CTableInterface<KText, DbGen::CArrDblPoint
                                DbGen::CArrDblPoints>;
 using ByteTable =
     DbGen::CTable<DbGen::CTableInterface<KText, DbGen::CArrBytes>, RowBytes, KText, DbGen::CArrBytes>;
-
-template <class F>
-HRESULT Thrown(F&& f) {
-  try {
-    f();
-  } catch (DbGen::CException* e) {
-    const HRESULT hr = e->m_hr;
-    e->Delete();
-    return hr;
-  }
-  ADD_FAILURE() << "no DbGen::CException";
-  return S_OK;
-}
 
 template <class Arr>
 std::string Raw(const Arr& arr, int elementSize) {

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "platform/support/mem_archiver.h"
 #include "platform/win/hresult.h"
 #include "test_model.h"
+#include "thrown.h"
 
 namespace PyxTest {
 namespace {
@@ -90,17 +90,6 @@ class BlobSideTableTest : public ModelTest {
     sqlite3_close(db);
   }
 
-  static LONG Raised(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (DbGen::CException* e) {
-      const LONG hr = e->m_hr;
-      e->Delete();
-      return hr;
-    }
-    return S_OK;
-  }
-
   ModelAccessor accessor;
   CAuxUUID owner;
 
@@ -125,7 +114,7 @@ TEST_F(BlobSideTableTest, InsertStoresTheImageOnceAndRefusesASecondRow) {
   // The second insert is refused; the first row stays.
   DbGen::CI_ObjectKeeper second;
   second.SetObject(new ModelNote("second", 2), false);
-  EXPECT_EQ(Raised([&] { accessor.InsertBlobObject(owner, table, second, nullptr); }), DB_E_INTEGRITYVIOLATION);
+  EXPECT_EQ(Thrown([&] { accessor.InsertBlobObject(owner, table, second, nullptr); }), DB_E_INTEGRITYVIOLATION);
   DbGen::CI_ObjectKeeper read;
   accessor.GetBlobObject(owner, table, read);
   EXPECT_EQ(ImageOf(read.GetObject()), image);
@@ -163,8 +152,8 @@ TEST_F(BlobSideTableTest, RowsWithoutTheirOwnerRecordAreRefused) {
   const CAuxUUID orphan;
   DbGen::CI_ObjectKeeper keeper;
   keeper.SetObject(new ModelNote("orphan", 0), false);
-  EXPECT_EQ(Raised([&] { accessor.InsertBlobObject(orphan, table, keeper, nullptr); }), DB_E_INTEGRITYVIOLATION);
-  EXPECT_EQ(Raised([&] { accessor.ModifyBlobObject(orphan, table, ModelNote("orphan", 0), nullptr); }),
+  EXPECT_EQ(Thrown([&] { accessor.InsertBlobObject(orphan, table, keeper, nullptr); }), DB_E_INTEGRITYVIOLATION);
+  EXPECT_EQ(Thrown([&] { accessor.ModifyBlobObject(orphan, table, ModelNote("orphan", 0), nullptr); }),
             DB_E_INTEGRITYVIOLATION);
   EXPECT_EQ(Query(orphan).rows, 0);
   EXPECT_FALSE(accessor.IsBlobObject(orphan, table));
@@ -311,9 +300,9 @@ TEST_F(BlobSideTableTest, ObjectFromAFetchedRow) {
 TEST_F(BlobSideTableTest, UnknownBlobTableNumbersRaise) {
   ModelAccessor withoutTables(false);
   DbGen::CI_ObjectKeeper keeper;
-  EXPECT_EQ(Raised([&] { accessor.IsBlobObject(owner, 1); }), E_INVALIDARG);
-  EXPECT_EQ(Raised([&] { withoutTables.GetBlobObject(owner, 0, keeper); }), E_INVALIDARG);
-  EXPECT_EQ(Raised([&] { withoutTables.ModifyBlobObject(owner, 0, ModelNote(), nullptr); }), E_INVALIDARG);
+  EXPECT_EQ(Thrown([&] { accessor.IsBlobObject(owner, 1); }), E_INVALIDARG);
+  EXPECT_EQ(Thrown([&] { withoutTables.GetBlobObject(owner, 0, keeper); }), E_INVALIDARG);
+  EXPECT_EQ(Thrown([&] { withoutTables.ModifyBlobObject(owner, 0, ModelNote(), nullptr); }), E_INVALIDARG);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/hresult.h"
-#include "scripted_ui.h"
+#include "common/scripted_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dbgen/id.h"
 #include "platform/registry/registry.h"
-#include "temp_registry.h"
+#include "common/temp_registry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cfile.h"
 #include "platform/registry/registry.h"
-#include "temp_registry.h"
+#include "common/temp_registry.h"
 
 namespace {
 

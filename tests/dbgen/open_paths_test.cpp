@@ -19,7 +19,7 @@
 #include "platform/win/hresult.h"
 #include "platform/win/oleauto.h"
 #include "platform/win/text.h"
-#include "scripted_ui.h"
+#include "common/scripted_ui.h"
 #include "test_model.h"
 
 namespace PyxTest {

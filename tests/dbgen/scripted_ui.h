@@ -1,49 +1,5 @@
-// A user interface for tests: records every message box and answers from a
-// script (or the box's default button once the script is used up).
+// The scripted user interface now lives in common/scripted_ui.h; this name
+// stays for the test programs that still include it from here.
 #pragma once
 
-#include <deque>
-#include <string>
-#include <vector>
-
-#include "platform/win/ui.h"
-
-namespace PyxTest {
-
-class ScriptedUi : public Win::IUserInterface {
- public:
-  struct Box {
-    std::string text;
-    std::string caption;
-    UINT style;
-  };
-
-  ScriptedUi() : m_previous(Win::SetUserInterface(this)) {}
-  ScriptedUi(const ScriptedUi&) = delete;
-  ScriptedUi& operator=(const ScriptedUi&) = delete;
-  ~ScriptedUi() override { Win::SetUserInterface(m_previous); }
-
-  int MessageBox(HWND, const char* text, const char* caption, UINT style) override {
-    boxes.push_back({text ? text : "", caption ? caption : "", style});
-    if (answers.empty()) return Win::DefaultMessageBoxAnswer(style);
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  bool PromptDataLink(HWND, std::string& initString) override {
-    if (prompts.empty()) return false;
-    initString = prompts.front();
-    prompts.pop_front();
-    return true;
-  }
-  HWND GetActiveWindow() override { return nullptr; }
-
-  std::vector<Box> boxes;
-  std::deque<int> answers;
-  std::deque<std::string> prompts;
-
- private:
-  Win::IUserInterface* m_previous;
-};
-
-}  // namespace PyxTest
+#include "common/scripted_ui.h"

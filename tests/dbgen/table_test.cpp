@@ -9,6 +9,7 @@
 
 #include "platform/oledb/provider.h"
 #include "temp_db.h"
+#include "thrown.h"
 #include "test_rows.h"
 
 namespace {
@@ -19,20 +20,6 @@ using Rows = std::vector<std::vector<std::string>>;
 using ItemTable = DbGen::CTable<DbGen::CTableInterface<KText, DItem>, RowItem, KText, DItem>;
 using PairTable = DbGen::CTable<DbGen::CTableInterface<KPair, DPair>, RowPair, KPair, DPair>;
 using LinkTable = DbGen::CTable<DbGen::CTableInterface<KText, DLink>, RowLink, KText, DLink>;
-
-// Runs f, which must throw a DbGen::CException; returns its HRESULT.
-template <class F>
-HRESULT Thrown(F&& f) {
-  try {
-    f();
-  } catch (DbGen::CException* e) {
-    const HRESULT hr = e->m_hr;
-    e->Delete();
-    return hr;
-  }
-  ADD_FAILURE() << "no DbGen::CException";
-  return S_OK;
-}
 
 DItem Item(const char* name, int count, double value, bool flag) {
   DItem d;

@@ -1,10 +1,9 @@
 // Test fixtures on real database files.
 //
-//   PyxTest::TempDir   a fresh folder under $TMPDIR (or /tmp), removed with
-//                      everything in it when the object goes
-//   PyxTest::TempDb    an empty database file in a TempDir, opened through
-//                      the provider ("Microsoft.Jet.OLEDB.4.0") with one data
-//                      source and one session; Exec runs a statement on it
+//   PyxTest::TempDb    an empty database file in a TempDir (common/temp_dir.h),
+//                      opened through the provider ("Microsoft.Jet.OLEDB.4.0")
+//                      with one data source and one session; Exec runs a
+//                      statement on it
 //   PyxTest::RawDb     the same file opened directly with SQLite, to look at
 //                      or change what is stored behind the provider's back
 //
@@ -12,45 +11,16 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "platform/atl/atldbcli.h"
 #include "platform/win/text.h"
 
 namespace PyxTest {
-
-class TempDir {
- public:
-  TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pyx-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = buffer.data();
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-// Creates an empty (0-byte) file: a valid empty database for the provider.
-inline void CreateEmptyFile(const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }
 
 class TempDb {
  public:

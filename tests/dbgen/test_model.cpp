@@ -1,11 +1,6 @@
 #include "test_model.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "dbgen/exception.h"
@@ -308,7 +303,7 @@ void RunSql(const std::string& path, const std::vector<std::string>& statements)
 }
 
 void CreateModelFile(const std::string& path) {
-  WriteFileBytes(path, "");
+  CreateEmptyFile(path);
   ModelAccessor accessor;
   DbGen::CI_DbOpenParams params;
   try {
@@ -319,35 +314,18 @@ void CreateModelFile(const std::string& path) {
   }
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-void ModelTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pyx-model-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  m_dir = pattern;
-  ASSERT_TRUE(DbGen::Init());
-}
+void ModelTest::SetUp() { ASSERT_TRUE(DbGen::Init()); }
 
 void ModelTest::TearDown() {
   EXPECT_EQ(ListSize(), 0) << "a connection outlived its accessors";
   DbGen::Exit();
-  std::error_code ignored;
-  std::filesystem::remove_all(m_dir, ignored);
 }
 
-std::string ModelTest::Path(const char* name) const { return m_dir + "/" + name; }
+std::string ModelTest::Path(const char* name) const { return m_dir.File(name); }
 
 std::string ModelTest::EmptyFile(const char* name) const {
   const std::string path = Path(name);
-  WriteFileBytes(path, "");
+  CreateEmptyFile(path);
   return path;
 }
 

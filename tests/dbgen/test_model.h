@@ -7,7 +7,7 @@
 // ModelAccessor exposes the base's protected members to the tests, records
 // the order in which the base calls its hooks, and can be told to make one
 // hook fail. ModelNote and ModelMark are host objects of two classes.
-// TempFiles gives each test a folder of its own for database files.
+// ModelTest gives each test a folder of its own for database files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "dbgen/connection.h"
 #include "dbgen/database_accessor.h"
 #include "dbgen/object.h"
@@ -248,9 +249,6 @@ void RunSql(const std::string& path, const std::vector<std::string>& statements)
 // with InitMsJetFile.
 void CreateModelFile(const std::string& path);
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-
 // Each test gets a folder of its own, removed afterwards; COM is started
 // around the test, and the connection list must be empty at its end.
 class ModelTest : public ::testing::Test {
@@ -266,7 +264,7 @@ class ModelTest : public ::testing::Test {
   static int CountOf(const ModelAccessor& accessor);
 
  private:
-  std::string m_dir;
+  TempDir m_dir;
 };
 
 }  // namespace PyxTest

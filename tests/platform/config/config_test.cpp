@@ -8,14 +8,14 @@
 #include <functional>
 
 #include "platform/registry/registry.h"
-#include "platform/registry/temp_registry.h"
+#include "common/temp_registry.h"
 
 namespace {
 
 const char* const kEnvNames[] = {"PYX_LANGUAGE", "PYX_LANGUAGE_PREFIX", "PYX_JET_USER",
                                  "PYX_JET_PASSWORD"};
 
-class Config : public TempRegistry {
+class Config : public PyxTest::TempRegistry {
  protected:
   void SetUp() override {
     TempRegistry::SetUp();

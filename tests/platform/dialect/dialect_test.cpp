@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "platform/dialect/schema_texts.h"
 
 namespace {
@@ -54,25 +53,15 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-// A database file of its own for each test, removed when the test ends.
+// A database file of its own for each test, in a folder that goes (journal
+// included) when the test ends.
 class TempFile {
  public:
-  TempFile() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("dialect_") + info->test_suite_name() + "_" + info->name() +
-                       "_" + std::to_string(getpid()) + ".db";
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = (std::filesystem::temp_directory_path() / name).string();
-    Remove();
-  }
-  ~TempFile() { Remove(); }
   const std::string& path() const { return path_; }
 
  private:
-  void Remove() {
-    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(path_ + suffix);
-  }
-  std::string path_;
+  PyxTest::TempDir dir_;
+  std::string path_ = dir_.File("test.db");
 };
 
 // One statement of the library, carried to the engine as the provider does.

@@ -2,35 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
+#include "common/scripted_ui.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win/ui.h"
 
 namespace {
 
-class RecordingUi : public Win::IUserInterface {
- public:
-  struct Box {
-    HWND owner;
-    std::string text;
-    UINT style;
-  };
-  int MessageBox(HWND owner, const char* text, const char*, UINT style) override {
-    boxes.push_back({owner, text, style});
-    return IDOK;
-  }
-  bool PromptDataLink(HWND, std::string&) override { return false; }
-  HWND GetActiveWindow() override { return active; }
-
-  std::vector<Box> boxes;
-  HWND active = reinterpret_cast<HWND>(0x100);
-};
-
 TEST(UtilAssert, ReportsOnlyAFailedCheck) {
-  RecordingUi ui;
-  Win::IUserInterface* previous = Win::SetUserInterface(&ui);
+  PyxTest::ScriptedUi ui;
+  ui.active = reinterpret_cast<HWND>(0x100);
   CWnd parent(reinterpret_cast<HWND>(0x200));
 
   Util::Assert(true, 5, &parent, 0);
@@ -45,7 +25,7 @@ TEST(UtilAssert, ReportsOnlyAFailedCheck) {
   EXPECT_EQ(ui.boxes[1].owner, parent.GetSafeHwnd());
   EXPECT_EQ(ui.boxes[1].text, "Internal check failed (code 17).");
 
-  Win::SetUserInterface(previous);
+  Win::SetUserInterface(nullptr);
   Util::Assert(false, 1, nullptr, 0);  // nobody to ask: returns quietly
   EXPECT_EQ(ui.boxes.size(), 2u);
   parent.Detach();

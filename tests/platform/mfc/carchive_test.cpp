@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "platform/mfc/afx.h"
 #include "test_classes.h"
 
@@ -514,10 +513,9 @@ TEST(CArchive, DamagedArchivesNeverCrash) {
 }
 
 TEST(CArchive, TextLinesAndDiskFiles) {
-  char path[] = "/tmp/pyx_archive_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const PyxTest::TempDir dir;
+  const std::string file_path = dir.File("archive.bin");
+  const char* const path = file_path.c_str();
   {
     CFile file(path, CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store, 128);
@@ -568,7 +566,6 @@ TEST(CArchive, TextLinesAndDiskFiles) {
       e->Delete();
     }
   }
-  unlink(path);
 }
 
 }  // namespace

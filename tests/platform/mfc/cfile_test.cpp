@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "platform/mfc/cfile.h"
 
 namespace {
@@ -77,18 +76,18 @@ TEST(CMemFile, AttachedBuffers) {
 }
 
 TEST(CFile, DiskFileRoundTripAndErrors) {
-  char dir[] = "/tmp/pyx_cfile_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/data.bin";
+  const PyxTest::TempDir temp;
+  const std::string dir = temp.Path();
+  const std::string path = temp.File("data.bin");
 
   CFileException error;
   CFile missing;
-  EXPECT_FALSE(missing.Open((std::string(dir) + "/none/x.bin").c_str(), CFile::modeRead, &error));
+  EXPECT_FALSE(missing.Open((dir + "/none/x.bin").c_str(), CFile::modeRead, &error));
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
 
   bool thrown = false;
   try {
-    CFile direct((std::string(dir) + "/absent.bin").c_str(), CFile::modeRead);
+    CFile direct((dir + "/absent.bin").c_str(), CFile::modeRead);
   } catch (CFileException* e) {
     thrown = e->m_cause == CFileException::fileNotFound;
     e->Delete();
@@ -110,8 +109,6 @@ TEST(CFile, DiskFileRoundTripAndErrors) {
   EXPECT_EQ(in.Read(buf, sizeof(buf)), 5u);
   EXPECT_STREQ(buf, "world");
   in.Close();
-  unlink(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

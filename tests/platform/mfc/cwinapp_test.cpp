@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_ui.h"
+#include "dup_name.h"
 #include "platform/mfc/afx.h"
 
 // The program's own texts.
@@ -17,20 +19,11 @@ static const AFX_STRING_ENTRY kHostStrings[] = {
 AFX_STRING_TABLE(kHostStrings)
 
 // The test module registers a class of the same name in its own list.
-class CDupName : public CObject {
-  DECLARE_SERIAL(CDupName)
- public:
-  int m_nValue = 7;
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring())
-      ar << m_nValue;
-    else
-      ar >> m_nValue;
-  }
-};
 IMPLEMENT_SERIAL(CDupName, CObject, 1)
 
 namespace {
+
+using PyxTest::ScriptedUi;
 
 std::string BinDir() {
   if (const char* dir = std::getenv("PYX_TEST_BIN_DIR")) return dir;
@@ -45,29 +38,8 @@ std::string Events() {
   return e ? e : "";
 }
 
-class ScriptedUi : public Win::IUserInterface {
- public:
-  struct Box {
-    HWND owner;
-    std::string text, caption;
-    UINT style;
-  };
-  ScriptedUi() { m_previous = Win::SetUserInterface(this); }
-  ~ScriptedUi() override { Win::SetUserInterface(m_previous); }
-  int MessageBox(HWND owner, const char* text, const char* caption, UINT style) override {
-    boxes.push_back({owner, text, caption, style});
-    return answer;
-  }
-  bool PromptDataLink(HWND, std::string&) override { return false; }
-  HWND GetActiveWindow() override { return active; }
-
-  std::vector<Box> boxes;
-  int answer = IDYES;
-  HWND active = reinterpret_cast<HWND>(0x1234);
-
- private:
-  Win::IUserInterface* m_previous;
-};
+// The host's active window, while a test's interface is installed.
+const HWND kActiveWindow = reinterpret_cast<HWND>(0x1234);
 
 // A library with a frame of its own, loaded for one test.
 struct TestModule {
@@ -182,6 +154,7 @@ TEST(ModuleState, StringsComeFromTheCurrentResourceModule) {
 
 TEST(ModuleState, LibraryFrameLoadsAndUnloads) {
   ScriptedUi ui;
+  ui.active = kActiveWindow;
   TestModule module("ok");
   ASSERT_TRUE(module.handle);
   // InitInstance ran at load, in the library's own state, with its texts.
@@ -276,9 +249,9 @@ TEST(MessageBoxes, GoThroughTheUserInterface) {
   EXPECT_EQ(AfxMessageBox("unseen", MB_OKCANCEL), IDOK);
 
   ScriptedUi ui;
-  ui.answer = IDNO;
+  ui.active = kActiveWindow;
+  ui.answers = {IDNO, IDOK};
   EXPECT_EQ(AfxMessageBox("Question?", MB_YESNO | MB_ICONQUESTION), IDNO);
-  ui.answer = IDOK;
   EXPECT_EQ(AfxMessageBox(100), IDOK);
   CWnd owner(reinterpret_cast<HWND>(0x77));
   owner.MessageBox("owned", "Caption", MB_ICONERROR);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dup_name.h"
 #include "platform/mfc/afx.h"
 
 AFX_DEFINE_MODULE_STATE()
@@ -24,17 +25,6 @@ void Event(const std::string& what) {
 
 // Registered in the module's own class list; the host has a class of the
 // same name in its list.
-class CDupName : public CObject {
-  DECLARE_SERIAL(CDupName)
- public:
-  int m_nValue = 7;
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring())
-      ar << m_nValue;
-    else
-      ar >> m_nValue;
-  }
-};
 IMPLEMENT_SERIAL(CDupName, CObject, 1)
 
 class CModuleOnly : public CObject {

@@ -7,29 +7,23 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/registry/registry.h"
-#include "platform/registry/temp_registry.h"
+#include "common/temp_registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using RegistryFile = TempRegistry;
+using RegistryFile = PyxTest::TempRegistry;
 
 constexpr const char* kPath = "Software\\PYX\\Test";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using PyxTest::ReadFileBytes;
 
+// Also creates the file's folder, which the registry creates only on a write.
 void WriteFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  PyxTest::WriteFileBytes(path, text);
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -77,7 +71,7 @@ TEST_F(RegistryFile, DamagedFileReadsAsEmptyAndIsKeptAsideOnWrite) {
     ASSERT_EQ(Set("v", "new"), ERROR_SUCCESS);
     ++n;
     const std::string aside = File() + ".damaged-" + std::to_string(n);
-    EXPECT_EQ(ReadFile(aside), text);  // kept as it was, numbered on
+    EXPECT_EQ(ReadFileBytes(aside), text);  // kept as it was, numbered on
     ASSERT_EQ(Query("v", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "new");
   }
@@ -104,7 +98,7 @@ TEST_F(RegistryFile, FileIsOwnerOnlyAndWrittenWithoutLeftovers) {
   EXPECT_EQ(names, (std::vector<std::string>{"registry", "registry.lock"}));
   // The file holds only printable ASCII even for 8-bit data.
   ASSERT_EQ(Set("deg", "\xB0\x01"), ERROR_SUCCESS);
-  for (char c : ReadFile(File()))
+  for (char c : ReadFileBytes(File()))
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
 }
 

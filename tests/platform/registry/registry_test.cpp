@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry/temp_registry.h"
+#include "common/temp_registry.h"
 
 namespace {
 
-using RegistryWrapper = TempRegistry;
+using RegistryWrapper = PyxTest::TempRegistry;
 
 constexpr const char* kPath = "Software\\PYX\\Test";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/scripted_ui.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -90,19 +91,6 @@ TEST(Module, ExecutablePathAndLoading) {
   EXPECT_NE(std::string(path).find("libpyxwin"), std::string::npos);
 }
 
-struct ScriptedUi : Win::IUserInterface {
-  int answer = IDYES;
-  std::string lastText;
-  UINT lastStyle = 0;
-  int MessageBox(HWND, const char* text, const char*, UINT style) override {
-    lastText = text;
-    lastStyle = style;
-    return answer;
-  }
-  bool PromptDataLink(HWND, std::string&) override { return false; }
-  HWND GetActiveWindow() override { return reinterpret_cast<HWND>(0x10); }
-};
-
 TEST(Ui, DefaultAnswersAndInstalledInterface) {
   ASSERT_EQ(Win::GetUserInterface(), nullptr);
   EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_OK), IDOK);
@@ -110,11 +98,13 @@ TEST(Ui, DefaultAnswersAndInstalledInterface) {
   EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), IDYES);
   EXPECT_EQ(GetActiveWindow(), nullptr);
 
-  ScriptedUi ui;
-  Win::SetUserInterface(&ui);
+  PyxTest::ScriptedUi ui;  // installs itself
+  ui.answers = {IDYES};
+  ui.active = reinterpret_cast<HWND>(0x10);
   EXPECT_EQ(MessageBoxA(nullptr, "hello", "c", MB_ICONERROR), IDYES);
-  EXPECT_EQ(ui.lastText, "hello");
-  EXPECT_EQ(ui.lastStyle, MB_ICONERROR);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "hello");
+  EXPECT_EQ(ui.boxes[0].style, MB_ICONERROR);
   EXPECT_EQ(GetActiveWindow(), reinterpret_cast<HWND>(0x10));
   EXPECT_EQ(Win::SetUserInterface(nullptr), &ui);
 }
