@@ -6,13 +6,11 @@
 
 namespace Pyd {
 
-// The class records are built by hand, as for DbGen::CID: the readers
-// operator>>(CArchive&, T*&) switch to the library's module state, which the
-// serial macro's reader does not.
+// The serial class records without the serial macro's reader: the readers
+// operator>>(CArchive&, T*&) switch to the library's module state, as for
+// DbGen::CID.
 #define PYD_IMPLEMENT_IID_CLASS(name, base)                                      \
-  CObject* name::CreateObject() { return new name; }                             \
-  AFX_IMPLEMENT_RUNTIMECLASS(name, base, 0, &name::CreateObject)                 \
-  static const AFX_CLASSINIT _afx_init_##name(RUNTIME_CLASS(name), ::Afx::ThisModuleState()); \
+  AFX_IMPLEMENT_SERIAL_CLASS(name, base, 0)                                      \
   CArchive& operator>>(CArchive& ar, name*& object) {                            \
     object = static_cast<name*>(::DbGen::_ReadObjectOfClass(ar, RUNTIME_CLASS(name))); \
     return ar;                                                                   \
