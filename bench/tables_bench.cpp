@@ -3,7 +3,7 @@
 //
 //   Insert        100 000 rows of a shot-like table in one parent transaction
 //   Get           each of them by key, every column read
-//   Modify        each of them rewritten, in one parent transaction
+//   Modify        each of them rewritten with new values, in one parent transaction
 //   GetKeys       the keys of all of them
 //   InsertCurves  1 000 float point curves of 10 000 points (80 000-byte BLOBs)
 //
@@ -433,11 +433,19 @@ void Raw_Get(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Each run of either side rewrites every row with values that the file does
+// not hold yet, so that no run only writes back what is there.
+int NextGeneration() {
+  static int generation = 0;
+  return ++generation;
+}
+
 void Lib_Modify(benchmark::State& state) {
   LibDb db(FilledFile());
   ShotTable table(&db.pSession, "Shot", nullptr);
   std::vector<DShot> data;
-  for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, 1));
+  const int generation = NextGeneration();
+  for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, generation));
   for (auto _ : state) {
     DbGen::CTransaction parent(db.pSession, nullptr);
     for (int i = 0; i < kRows; ++i) table.Modify(Keys()[i], data[i], &parent, false);
@@ -449,7 +457,8 @@ void Lib_Modify(benchmark::State& state) {
 void Raw_Modify(benchmark::State& state) {
   RawDb raw(FilledFile());
   std::vector<DShot> data;
-  for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, 1));
+  const int generation = NextGeneration();
+  for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, generation));
   sqlite3_stmt* stmt = raw.Prepare(
       "UPDATE Shot SET IdSubStep=?, fTemperature=?, fResult=?, fError=?, nModel=?, strModel=?, "
       "dtDateTime=?, strDateTime=?, bIsothermal=?, strRemark=? WHERE Id=?");

@@ -34,9 +34,11 @@ HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb
   if (FAILED(collector.GetResult())) return collector.GetResult();
   const DBORDINAL columns = rowset ? rowset->ColumnCount() : 0;
   std::vector<Accessor> accessors;
+  accessors.reserve(collector.GetAccessors().size());
   for (const _AccessorEntries& entries : collector.GetAccessors()) {
     Accessor a;
     a.bAutoAccessor = entries.bAutoAccessor;
+    a.bindings.reserve(entries.entries.size());
     for (const _BindEntry& e : entries.entries) {
       if (rowset && e.iOrdinal > columns) return DB_E_BADORDINAL;
       a.bindings.push_back(ToProvider(e));
@@ -51,6 +53,7 @@ HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
   m_params.clear();
   if (FAILED(collector.GetResult())) return collector.GetResult();
   std::vector<Oledb::Binding> params;
+  params.reserve(collector.GetParams().size());
   for (const _BindEntry& e : collector.GetParams()) {
     // The provider takes input parameters only.
     if ((e.eParamIO & DBPARAMIO_INPUT) == 0) return DB_E_BADBINDINFO;

@@ -23,6 +23,8 @@ void _BindCollector::BeginAccessor(int nAccessor, bool bAuto) {
   m_current = nAccessor;
   m_accessors[std::size_t(nAccessor)].bDeclared = true;
   m_accessors[std::size_t(nAccessor)].bAutoAccessor = bAuto;
+  // Room for a usual row at once: a map is collected at every open.
+  m_accessors[std::size_t(nAccessor)].entries.reserve(32);
 }
 
 void _BindCollector::EndAccessor() {

@@ -82,66 +82,40 @@ struct _OleDbType {
   static_assert(sizeof(T) == 0,
                 "no OLE DB type for this member; use COLUMN_ENTRY_TYPE or COLUMN_ENTRY_TYPE_SIZE");
 };
-template <std::size_t N>
-struct _OleDbType<char[N]> {
-  static constexpr DBTYPE value = DBTYPE_STR;
+template <DBTYPE type>
+struct _OleDbTypeIs {
+  static constexpr DBTYPE value = type;
 };
 template <std::size_t N>
-struct _OleDbType<unsigned char[N]> {
-  static constexpr DBTYPE value = DBTYPE_BYTES;
-};
+struct _OleDbType<char[N]> : _OleDbTypeIs<DBTYPE_STR> {};
 template <std::size_t N>
-struct _OleDbType<char16_t[N]> {
-  static constexpr DBTYPE value = DBTYPE_WSTR;
-};
+struct _OleDbType<unsigned char[N]> : _OleDbTypeIs<DBTYPE_BYTES> {};
+template <std::size_t N>
+struct _OleDbType<char16_t[N]> : _OleDbTypeIs<DBTYPE_WSTR> {};
 template <>
-struct _OleDbType<signed char> {
-  static constexpr DBTYPE value = DBTYPE_I1;
-};
+struct _OleDbType<signed char> : _OleDbTypeIs<DBTYPE_I1> {};
 template <>
-struct _OleDbType<unsigned char> {
-  static constexpr DBTYPE value = DBTYPE_UI1;
-};
+struct _OleDbType<unsigned char> : _OleDbTypeIs<DBTYPE_UI1> {};
 template <>
-struct _OleDbType<std::int16_t> {
-  static constexpr DBTYPE value = DBTYPE_I2;
-};
+struct _OleDbType<std::int16_t> : _OleDbTypeIs<DBTYPE_I2> {};
 template <>
-struct _OleDbType<std::uint16_t> {
-  static constexpr DBTYPE value = DBTYPE_UI2;
-};
+struct _OleDbType<std::uint16_t> : _OleDbTypeIs<DBTYPE_UI2> {};
 template <>
-struct _OleDbType<std::int32_t> {
-  static constexpr DBTYPE value = DBTYPE_I4;
-};
+struct _OleDbType<std::int32_t> : _OleDbTypeIs<DBTYPE_I4> {};
 template <>
-struct _OleDbType<std::uint32_t> {
-  static constexpr DBTYPE value = DBTYPE_UI4;
-};
+struct _OleDbType<std::uint32_t> : _OleDbTypeIs<DBTYPE_UI4> {};
 template <>
-struct _OleDbType<std::int64_t> {
-  static constexpr DBTYPE value = DBTYPE_I8;
-};
+struct _OleDbType<std::int64_t> : _OleDbTypeIs<DBTYPE_I8> {};
 template <>
-struct _OleDbType<std::uint64_t> {
-  static constexpr DBTYPE value = DBTYPE_UI8;
-};
+struct _OleDbType<std::uint64_t> : _OleDbTypeIs<DBTYPE_UI8> {};
 template <>
-struct _OleDbType<float> {
-  static constexpr DBTYPE value = DBTYPE_R4;
-};
+struct _OleDbType<float> : _OleDbTypeIs<DBTYPE_R4> {};
 template <>
-struct _OleDbType<double> {
-  static constexpr DBTYPE value = DBTYPE_R8;
-};
+struct _OleDbType<double> : _OleDbTypeIs<DBTYPE_R8> {};
 template <>
-struct _OleDbType<GUID> {
-  static constexpr DBTYPE value = DBTYPE_GUID;
-};
+struct _OleDbType<GUID> : _OleDbTypeIs<DBTYPE_GUID> {};
 template <>
-struct _OleDbType<IUnknown*> {
-  static constexpr DBTYPE value = DBTYPE_IUNKNOWN;
-};
+struct _OleDbType<IUnknown*> : _OleDbTypeIs<DBTYPE_IUNKNOWN> {};
 
 template <class T>
 constexpr DBTYPE _OleDbTypeOf(T*) {

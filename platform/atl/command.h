@@ -101,35 +101,13 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
   HRESULT Open(const CSession& session, const char* szCommand = nullptr, DBPROPSET* pPropSet = nullptr,
                DBROWCOUNT* pRowsAffected = nullptr, REFGUID guidCommand = DBGUID_DEFAULT,
                bool bBind = true, ULONG ulPropSets = 0) {
-    Close();
-    HRESULT hr;
-    if (szCommand) {
-      hr = Create(session, szCommand, guidCommand);
-    } else {
-      LPCWSTR defaultCommand = nullptr;
-      hr = TAccessor::GetDefaultCommand(&defaultCommand);
-      if (FAILED(hr)) return hr;
-      hr = Create(session, defaultCommand, guidCommand);
-    }
-    if (FAILED(hr)) return hr;
-    return Open(pPropSet, pRowsAffected, bBind, ulPropSets);
+    return _OpenText(session, szCommand, pPropSet, pRowsAffected, guidCommand, bBind, ulPropSets);
   }
 
   HRESULT Open(const CSession& session, const WCHAR* szCommand, DBPROPSET* pPropSet = nullptr,
                DBROWCOUNT* pRowsAffected = nullptr, REFGUID guidCommand = DBGUID_DEFAULT,
                bool bBind = true, ULONG ulPropSets = 0) {
-    Close();
-    HRESULT hr;
-    if (szCommand) {
-      hr = Create(session, szCommand, guidCommand);
-    } else {
-      LPCWSTR defaultCommand = nullptr;
-      hr = TAccessor::GetDefaultCommand(&defaultCommand);
-      if (FAILED(hr)) return hr;
-      hr = Create(session, defaultCommand, guidCommand);
-    }
-    if (FAILED(hr)) return hr;
-    return Open(pPropSet, pRowsAffected, bBind, ulPropSets);
+    return _OpenText(session, szCommand, pPropSet, pRowsAffected, guidCommand, bBind, ulPropSets);
   }
 
   // Runs the command created before (steps 3 to 6 above) again.
@@ -167,6 +145,25 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
   // Releases the result and the accessors; the command stays for another
   // Open without a session.
   void Close() { Base::Close(); }
+
+ private:
+  // Steps 1 to 6 of the first Open, for 8-bit and wide text alike.
+  template <class TChar>
+  HRESULT _OpenText(const CSession& session, const TChar* szCommand, DBPROPSET* pPropSet, DBROWCOUNT* pRowsAffected,
+                    REFGUID guidCommand, bool bBind, ULONG ulPropSets) {
+    Close();
+    HRESULT hr;
+    if (szCommand) {
+      hr = Create(session, szCommand, guidCommand);
+    } else {
+      LPCWSTR defaultCommand = nullptr;
+      hr = TAccessor::GetDefaultCommand(&defaultCommand);
+      if (FAILED(hr)) return hr;
+      hr = Create(session, defaultCommand, guidCommand);
+    }
+    if (FAILED(hr)) return hr;
+    return Open(pPropSet, pRowsAffected, bBind, ulPropSets);
+  }
 };
 
 }  // namespace ATL

@@ -77,27 +77,32 @@ bool CDBPropSet::AddProperty(DWORD dwPropertyID, const VARIANT& value, DBPROPOPT
   return Append(dwPropertyID, copy, propOptions);
 }
 
-bool CDBPropSet::AddProperty(DWORD dwPropertyID, bool value, DBPROPOPTIONS propOptions) {
+namespace {
+
+// A variant of type vt holding a number in its member `member`.
+template <class T>
+VARIANT Number(VARTYPE vt, T VARIANT::*member, T value) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  v.vt = vt;
+  v.*member = value;
+  return v;
+}
+
+}  // namespace
+
+bool CDBPropSet::AddProperty(DWORD dwPropertyID, bool value, DBPROPOPTIONS propOptions) {
+  VARIANT v = Number(VT_BOOL, &VARIANT::boolVal, VARIANT_BOOL(value ? VARIANT_TRUE : VARIANT_FALSE));
   return Append(dwPropertyID, v, propOptions);
 }
 
 bool CDBPropSet::AddProperty(DWORD dwPropertyID, short value, DBPROPOPTIONS propOptions) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
+  VARIANT v = Number(VT_I2, &VARIANT::iVal, SHORT(value));
   return Append(dwPropertyID, v, propOptions);
 }
 
 bool CDBPropSet::AddProperty(DWORD dwPropertyID, LONG value, DBPROPOPTIONS propOptions) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
+  VARIANT v = Number(VT_I4, &VARIANT::lVal, value);
   return Append(dwPropertyID, v, propOptions);
 }
 

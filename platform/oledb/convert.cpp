@@ -50,6 +50,13 @@ void SetText(InValue* out, std::string_view text, bool copy) {
     out->external = text;
 }
 
+template <class T>
+DBSTATUS TakeInteger(const Binding& b, InValue* out) {
+  out->kind = InValue::Kind::kInt;
+  out->i = Load<T>(b.value);
+  return DBSTATUS_S_OK;
+}
+
 // Reads the consumer's storage object whole and Releases it.
 DBSTATUS TakeObject(const Binding& b, InValue* out) {
   IUnknown* unknown = Load<IUnknown*>(b.value);
@@ -151,13 +158,13 @@ DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out) {
       out->kind = InValue::Kind::kBlob;
       out->bytes.assign(static_cast<const char*>(b.value), sizeof(GUID));
       return DBSTATUS_S_OK;
-    case DBTYPE_I1: out->kind = InValue::Kind::kInt; out->i = Load<std::int8_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_UI1: out->kind = InValue::Kind::kInt; out->i = Load<std::uint8_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_I2: out->kind = InValue::Kind::kInt; out->i = Load<std::int16_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_UI2: out->kind = InValue::Kind::kInt; out->i = Load<std::uint16_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_I4: out->kind = InValue::Kind::kInt; out->i = Load<std::int32_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_UI4: out->kind = InValue::Kind::kInt; out->i = Load<std::uint32_t>(b.value); return DBSTATUS_S_OK;
-    case DBTYPE_I8: out->kind = InValue::Kind::kInt; out->i = Load<std::int64_t>(b.value); return DBSTATUS_S_OK;
+    case DBTYPE_I1: return TakeInteger<std::int8_t>(b, out);
+    case DBTYPE_UI1: return TakeInteger<std::uint8_t>(b, out);
+    case DBTYPE_I2: return TakeInteger<std::int16_t>(b, out);
+    case DBTYPE_UI2: return TakeInteger<std::uint16_t>(b, out);
+    case DBTYPE_I4: return TakeInteger<std::int32_t>(b, out);
+    case DBTYPE_UI4: return TakeInteger<std::uint32_t>(b, out);
+    case DBTYPE_I8: return TakeInteger<std::int64_t>(b, out);
     case DBTYPE_UI8: {
       std::uint64_t v = Load<std::uint64_t>(b.value);
       if (v > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return Fail(b, DBSTATUS_E_DATAOVERFLOW);
@@ -294,6 +301,16 @@ OutResult Done(const Binding& b, DBSTATUS status, DBLENGTH length) {
   return OutResult::kError;
 }
 
+// A number into an integer binding of type T, refused outside T's range.
+template <class T>
+OutResult DeliverInteger(const Binding& b, const Number& num) {
+  std::int64_t v = 0;
+  const DBSTATUS st = ToInteger(num, std::int64_t(std::numeric_limits<T>::min()),
+                                std::uint64_t(std::numeric_limits<T>::max()), &v);
+  if (st == DBSTATUS_S_OK) Store<T>(b.value, T(v));
+  return Done(b, st, sizeof(T));
+}
+
 DBLENGTH Clamp(std::size_t n) {
   return n > std::numeric_limits<DBLENGTH>::max() ? std::numeric_limits<DBLENGTH>::max() : DBLENGTH(n);
 }
@@ -412,38 +429,15 @@ OutResult DeliverColumn(sqlite3_stmt* stmt, int col, const Binding& b) {
   Number num;
   DBSTATUS st = ColumnNumber(stmt, col, type, &num);
   if (st != DBSTATUS_S_OK) return Done(b, st, 0);
-  std::int64_t v = 0;
   switch (b.type) {
-    case DBTYPE_I1:
-      if ((st = ToInteger(num, -128, 127, &v)) == DBSTATUS_S_OK) Store<std::int8_t>(b.value, std::int8_t(v));
-      return Done(b, st, 1);
-    case DBTYPE_UI1:
-      if ((st = ToInteger(num, 0, 255, &v)) == DBSTATUS_S_OK) Store<std::uint8_t>(b.value, std::uint8_t(v));
-      return Done(b, st, 1);
-    case DBTYPE_I2:
-      if ((st = ToInteger(num, -32768, 32767, &v)) == DBSTATUS_S_OK) Store<std::int16_t>(b.value, std::int16_t(v));
-      return Done(b, st, 2);
-    case DBTYPE_UI2:
-      if ((st = ToInteger(num, 0, 65535, &v)) == DBSTATUS_S_OK) Store<std::uint16_t>(b.value, std::uint16_t(v));
-      return Done(b, st, 2);
-    case DBTYPE_I4:
-      if ((st = ToInteger(num, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), &v)) ==
-          DBSTATUS_S_OK)
-        Store<std::int32_t>(b.value, std::int32_t(v));
-      return Done(b, st, 4);
-    case DBTYPE_UI4:
-      if ((st = ToInteger(num, 0, std::numeric_limits<std::uint32_t>::max(), &v)) == DBSTATUS_S_OK)
-        Store<std::uint32_t>(b.value, std::uint32_t(v));
-      return Done(b, st, 4);
-    case DBTYPE_I8:
-      if ((st = ToInteger(num, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), &v)) ==
-          DBSTATUS_S_OK)
-        Store<std::int64_t>(b.value, v);
-      return Done(b, st, 8);
-    case DBTYPE_UI8:
-      if ((st = ToInteger(num, 0, std::numeric_limits<std::int64_t>::max(), &v)) == DBSTATUS_S_OK)
-        Store<std::uint64_t>(b.value, std::uint64_t(v));
-      return Done(b, st, 8);
+    case DBTYPE_I1: return DeliverInteger<std::int8_t>(b, num);
+    case DBTYPE_UI1: return DeliverInteger<std::uint8_t>(b, num);
+    case DBTYPE_I2: return DeliverInteger<std::int16_t>(b, num);
+    case DBTYPE_UI2: return DeliverInteger<std::uint16_t>(b, num);
+    case DBTYPE_I4: return DeliverInteger<std::int32_t>(b, num);
+    case DBTYPE_UI4: return DeliverInteger<std::uint32_t>(b, num);
+    case DBTYPE_I8: return DeliverInteger<std::int64_t>(b, num);
+    case DBTYPE_UI8: return DeliverInteger<std::uint64_t>(b, num);
     case DBTYPE_BOOL:
       Store<VARIANT_BOOL>(b.value, ToReal(num) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
       return Done(b, DBSTATUS_S_OK, sizeof(VARIANT_BOOL));

@@ -46,6 +46,11 @@ struct CachedStatement {
   std::string table;            // changeable: the table behind the row set
   std::vector<std::string> columns;  // changeable: each column's name in `table`
   std::vector<ChangeStatement> changes;  // changeable: its INSERT and UPDATE texts
+  // changeable: per column, whether writing it costs index or relation work
+  // even when it keeps its value (a key, index or foreign key column); read
+  // from the schema at the first change. Empty: every value is written.
+  bool costKnown = false;
+  std::vector<bool> costly;
   std::vector<sqlite3_stmt*> idle;
 };
 

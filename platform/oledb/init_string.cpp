@@ -25,19 +25,62 @@ bool IsPasswordKey(std::u16string_view key) {
   return KeyValueList::KeyEquals(key, kKeyPassword) || KeyValueList::KeyEquals(key, u"PWD");
 }
 
+// Reads the value that starts with its opening character at text[*i] and
+// ends with `close` (a doubled `close` stands for itself), up to the ";" or
+// the end that must follow it. `what` names the kind of value in the error
+// texts.
+bool ReadEnclosed(std::u16string_view text, std::size_t* i, char16_t close, const char* what,
+                  std::u16string* value, std::string* error) {
+  const std::size_t n = text.size();
+  std::size_t at = *i + 1;
+  bool closed = false;
+  while (at < n) {
+    if (text[at] == close) {
+      if (at + 1 < n && text[at + 1] == close) {
+        *value += close;
+        at += 2;
+        continue;
+      }
+      ++at;
+      closed = true;
+      break;
+    }
+    *value += text[at++];
+  }
+  *i = at;
+  if (!closed) {
+    if (error) *error = std::string("a ") + what + " value does not end";
+    return false;
+  }
+  while (at < n && IsBlank(text[at])) ++at;
+  *i = at;
+  if (at < n && text[at] != u';') {
+    if (error) *error = std::string("text after a ") + what + " value";
+    return false;
+  }
+  return true;
+}
+
+// Writes `value` between `open` and `close`, doubling every `close` in it.
+void AppendEnclosed(std::u16string& out, std::u16string_view value, char16_t open, char16_t close) {
+  out += open;
+  for (char16_t c : value) {
+    out += c;
+    if (c == close) out += c;
+  }
+  out += close;
+}
+
+// Whether a value must be enclosed to read back as it is: it holds one of
+// the `special` characters, or blanks at either end.
+bool NeedsEnclosing(std::u16string_view value, std::u16string_view special) {
+  if (value.find_first_of(special) != std::u16string_view::npos) return true;
+  return !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+}
+
 // An OLE DB value: quoted when it would not read back as it is.
 void AppendOleDbValue(std::u16string& out, std::u16string_view value, bool alwaysQuote) {
-  bool needs = alwaysQuote;
-  if (!needs) {
-    for (char16_t c : value) {
-      if (c == u';' || c == u'"' || c == u'\'') {
-        needs = true;
-        break;
-      }
-    }
-    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))) needs = true;
-  }
-  if (!needs) {
+  if (!alwaysQuote && !NeedsEnclosing(value, u";\"'")) {
     out += value;
     return;
   }
@@ -45,33 +88,15 @@ void AppendOleDbValue(std::u16string& out, std::u16string_view value, bool alway
   if (!alwaysQuote && value.find(u'"') != std::u16string_view::npos &&
       value.find(u'\'') == std::u16string_view::npos)
     quote = u'\'';
-  out += quote;
-  for (char16_t c : value) {
-    out += c;
-    if (c == quote) out += c;
-  }
-  out += quote;
+  AppendEnclosed(out, value, quote, quote);
 }
 
 void AppendOdbcValue(std::u16string& out, std::u16string_view value) {
-  bool needs = false;
-  for (char16_t c : value) {
-    if (c == u';' || c == u'{' || c == u'}') {
-      needs = true;
-      break;
-    }
-  }
-  if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))) needs = true;
-  if (!needs) {
+  if (!NeedsEnclosing(value, u";{}")) {
     out += value;
     return;
   }
-  out += u'{';
-  for (char16_t c : value) {
-    out += c;
-    if (c == u'}') out += c;
-  }
-  out += u'}';
+  AppendEnclosed(out, value, u'{', u'}');
 }
 
 }  // namespace
@@ -119,58 +144,11 @@ bool KeyValueList::Parse(std::u16string_view text, std::string* error) {
     // Value.
     while (i < n && IsBlank(text[i])) ++i;
     std::u16string value;
-    if (i < n && m_syntax == Syntax::kOleDb && (text[i] == u'"' || text[i] == u'\'')) {
-      const char16_t quote = text[i++];
-      bool closed = false;
-      while (i < n) {
-        if (text[i] == quote) {
-          if (i + 1 < n && text[i + 1] == quote) {
-            value += quote;
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        value += text[i++];
-      }
-      if (!closed) {
+    if (i < n && ((m_syntax == Syntax::kOleDb && (text[i] == u'"' || text[i] == u'\'')) ||
+                  (m_syntax == Syntax::kOdbc && text[i] == u'{'))) {
+      const char16_t open = text[i];
+      if (!ReadEnclosed(text, &i, open == u'{' ? u'}' : open, open == u'{' ? "braced" : "quoted", &value, error)) {
         m_entries.clear();
-        SetError(error, "a quoted value does not end");
-        return false;
-      }
-      while (i < n && IsBlank(text[i])) ++i;
-      if (i < n && text[i] != u';') {
-        m_entries.clear();
-        SetError(error, "text after a quoted value");
-        return false;
-      }
-    } else if (i < n && m_syntax == Syntax::kOdbc && text[i] == u'{') {
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        if (text[i] == u'}') {
-          if (i + 1 < n && text[i + 1] == u'}') {
-            value += u'}';
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        value += text[i++];
-      }
-      if (!closed) {
-        m_entries.clear();
-        SetError(error, "a braced value does not end");
-        return false;
-      }
-      while (i < n && IsBlank(text[i])) ++i;
-      if (i < n && text[i] != u';') {
-        m_entries.clear();
-        SetError(error, "text after a braced value");
         return false;
       }
     } else {

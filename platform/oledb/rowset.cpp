@@ -1,7 +1,11 @@
 // Streaming row sets, changeable by rowid over one table.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/oledb/convert.h"
 #include "platform/oledb/engine.h"
@@ -18,6 +22,19 @@ void AppendIdentifier(std::string& out, const std::string& name) {
     if (c == '"') out += '"';
   }
   out += '"';
+}
+
+// DB_E_DELETEDROW after Delete, DB_E_BADROWHANDLE without a current row.
+HRESULT NeedCurrentRow(const RowsetState& s, std::string* error) {
+  if (s.position == RowsetState::Position::kDeleted) {
+    *error = "the row was deleted";
+    return DB_E_DELETEDROW;
+  }
+  if (s.position != RowsetState::Position::kRow) {
+    *error = "there is no current row";
+    return DB_E_BADROWHANDLE;
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -58,7 +75,11 @@ HRESULT Rowset::MoveNext() {
   if (rc == SQLITE_ROW) {
     s.position = RowsetState::Position::kRow;
     s.stale = false;
-    if (s.offset) s.rowid = sqlite3_column_int64(stmt, 0);
+    if (s.offset) {
+      s.rowid = sqlite3_column_int64(stmt, 0);
+      s.changesAtFetch = sqlite3_total_changes64(s.connection->db);
+      s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
+    }
     return S_OK;
   }
   // Reset at once, so that a finished row set holds no lock on the file.
@@ -91,14 +112,7 @@ HRESULT Rowset::ReleaseRows() {
 HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
   m_error.clear();
   RowsetState& s = *m_state;
-  if (s.position == RowsetState::Position::kDeleted) {
-    m_error = "the row was deleted";
-    return DB_E_DELETEDROW;
-  }
-  if (s.position != RowsetState::Position::kRow) {
-    m_error = "there is no current row";
-    return DB_E_BADROWHANDLE;
-  }
+  if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   if (count && !bindings) return E_INVALIDARG;
   for (ULONG i = 0; i < count; ++i) {
     if (bindings[i].ordinal == 0 || bindings[i].ordinal > DBORDINAL(s.columns)) {
@@ -136,12 +150,20 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
     source = fresh.get();
     offset = 0;
   }
+  // Fetching converts values in place (a BLOB read as text turns into text):
+  // a changeable row set keeps the types as stored for a later change to
+  // compare with.
+  const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
 
   // A truncated value is a warning, told by its status alone; values that
   // could not be returned make the call report errors.
   ULONG errors = 0;
-  for (ULONG i = 0; i < count; ++i)
-    if (DeliverColumn(source, int(bindings[i].ordinal - 1) + offset, bindings[i]) == OutResult::kError) ++errors;
+  for (ULONG i = 0; i < count; ++i) {
+    const std::size_t column = std::size_t(bindings[i].ordinal - 1);
+    if (keepTypes && s.types[column] == RowsetState::kTypeUnread)
+      s.types[column] = (unsigned char)sqlite3_column_type(source, int(column) + offset);
+    if (DeliverColumn(source, int(column) + offset, bindings[i]) == OutResult::kError) ++errors;
+  }
   if (errors == 0) return S_OK;
   m_error = "some values could not be returned";
   return (errors == count) ? DB_E_ERRORSOCCURRED : DB_S_ERRORSOCCURRED;
@@ -159,10 +181,24 @@ struct Change {
   bool badOrdinal = false;
 };
 
+// DB_E_BADORDINAL or DB_E_ERRORSOCCURRED when a value of the change could
+// not be taken.
+HRESULT ValuesTaken(const Change& change, std::string* error) {
+  if (change.badOrdinal) {
+    *error = "column ordinal outside the row set";
+    return DB_E_BADORDINAL;
+  }
+  if (change.failed) {
+    *error = "a value could not be converted";
+    return DB_E_ERRORSOCCURRED;
+  }
+  return S_OK;
+}
+
 void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) {
   change->values.reserve(count);
   change->columns.reserve(count);
-  std::vector<int> slot;  // column -> index into values, for repeated columns
+  int last = -1;  // the highest column taken so far: bindings usually ascend
   for (ULONG i = 0; i < count; ++i) {
     InValue v;
     if (TakeValue(bindings[i], InUse::kChange, &v) != DBSTATUS_S_OK) {
@@ -176,15 +212,16 @@ void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) 
     }
     if (v.kind == InValue::Kind::kSkip || v.kind == InValue::Kind::kDefault) continue;
     const int column = int(ordinal) - 1;
-    if (slot.empty()) slot.assign(std::size_t(columns), -1);
-    int& at = slot[std::size_t(column)];
-    if (at >= 0) {
-      change->values[std::size_t(at)] = std::move(v);
-    } else {
-      at = int(change->values.size());
-      change->values.push_back(std::move(v));
-      change->columns.push_back(column);
+    if (column <= last) {
+      auto at = std::find(change->columns.begin(), change->columns.end(), column);
+      if (at != change->columns.end()) {
+        change->values[std::size_t(at - change->columns.begin())] = std::move(v);
+        continue;
+      }
     }
+    last = std::max(last, column);
+    change->values.push_back(std::move(v));
+    change->columns.push_back(column);
   }
 }
 
@@ -226,6 +263,117 @@ std::shared_ptr<CachedStatement> ChangeEntry(const std::shared_ptr<CachedStateme
   if (rowsetEntry->changes.size() >= 8) rowsetEntry->changes.clear();
   rowsetEntry->changes.push_back({kind, columns, entry});
   return entry;
+}
+
+// Which columns of a changeable row set cost index or relation work when
+// written with the value they hold: SQLite deletes and re-inserts the index
+// entries of every indexed column an UPDATE sets, and looks up the relations
+// of every foreign key column it sets, whether the value changes or not.
+// Columns of the primary key, of an index or of a foreign key of the table
+// count; an index over expressions or with a WHERE clause makes every column
+// count. A table with triggers gets no list at all (UPDATE OF triggers fire
+// by the columns set), nor does one whose schema cannot be read.
+const std::vector<bool>& CostlyColumns(ConnectionState& c, CachedStatement& entry) {
+  if (entry.costKnown) return entry.costly;
+  entry.costKnown = true;
+  entry.costly.clear();
+  static const std::string kFacts =
+      "SELECT 0, name FROM pragma_table_info(?1, 'main') WHERE pk > 0 "
+      "UNION ALL SELECT il.partial OR ii.cid < 0, ii.name "
+      "FROM pragma_index_list(?1, 'main') AS il, pragma_index_info(il.name, 'main') AS ii "
+      "UNION ALL SELECT 0, \"from\" FROM pragma_foreign_key_list(?1, 'main') "
+      "UNION ALL SELECT 2, NULL FROM main.sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE "
+      "UNION ALL SELECT 2, NULL FROM temp.sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE";
+  StatementLease lease;
+  if (c.AcquireInternal(kFacts, &lease) != SQLITE_OK) return entry.costly;
+  sqlite3_stmt* stmt = lease.get();
+  sqlite3_bind_text(stmt, 1, entry.table.data(), int(entry.table.size()), SQLITE_STATIC);
+  std::vector<bool> costly(entry.columns.size(), false);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const int kind = sqlite3_column_int(stmt, 0);
+    if (kind == 2) return entry.costly;
+    if (kind == 1) {
+      costly.assign(costly.size(), true);
+      continue;
+    }
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    if (!name) continue;
+    for (std::size_t i = 0; i < costly.size(); ++i)
+      if (sqlite3_stricmp(entry.columns[i].c_str(), name) == 0) costly[i] = true;
+  }
+  if (rc == SQLITE_DONE) entry.costly = std::move(costly);
+  return entry.costly;
+}
+
+// Whether the value `v` is stored as it is: the same type, the same bytes.
+bool Holds(sqlite3_stmt* stmt, int column, int type, const InValue& v) {
+  switch (v.kind) {
+    case InValue::Kind::kNull:
+      return type == SQLITE_NULL;
+    case InValue::Kind::kInt:
+      return type == SQLITE_INTEGER && sqlite3_column_int64(stmt, column) == v.i;
+    case InValue::Kind::kReal: {
+      if (type != SQLITE_FLOAT) return false;
+      const double r = sqlite3_column_double(stmt, column);
+      return std::memcmp(&r, &v.r, sizeof r) == 0;
+    }
+    case InValue::Kind::kText: {
+      if (type != SQLITE_TEXT) return false;
+      const unsigned char* p = sqlite3_column_text(stmt, column);
+      const std::string_view text = v.View();
+      return p && std::size_t(sqlite3_column_bytes(stmt, column)) == text.size() &&
+             std::memcmp(p, text.data(), text.size()) == 0;
+    }
+    case InValue::Kind::kBlob: {
+      if (type != SQLITE_BLOB) return false;
+      const void* p = sqlite3_column_blob(stmt, column);
+      const std::string_view bytes = v.View();
+      if (std::size_t(sqlite3_column_bytes(stmt, column)) != bytes.size()) return false;
+      return bytes.empty() || std::memcmp(p, bytes.data(), bytes.size()) == 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// Leaves out of a change of the current row the costly columns that keep
+// the value they hold, so that rewriting a row with its own key does not
+// rebuild the key's index entries. The stored row comes out the same, with
+// the same constraints met. The values fetched are the row's only as long
+// as no statement of the connection changed a row since the fetch (this row
+// set's own rewrites count too; other connections cannot commit while the
+// row set's statement holds its read lock). A change that would keep no
+// column is made whole.
+void LeaveOutUnchanged(RowsetState& s, Change* change) {
+  ConnectionState& c = *s.connection;
+  const std::shared_ptr<CachedStatement>& entry = s.lease.shared();
+  if (!entry->valid || s.types.size() != std::size_t(s.columns) ||
+      sqlite3_total_changes64(c.db) != s.changesAtFetch)
+    return;
+  const std::vector<bool>& costly = CostlyColumns(c, *entry);
+  if (costly.empty()) return;
+  sqlite3_stmt* row = s.lease.get();
+  std::vector<std::size_t> kept;
+  kept.reserve(change->columns.size());
+  for (std::size_t i = 0; i < change->columns.size(); ++i) {
+    const int column = change->columns[i];
+    if (costly[std::size_t(column)]) {
+      const int at = column + s.offset;
+      const unsigned char kept = s.types[std::size_t(column)];
+      const int type = kept != RowsetState::kTypeUnread ? kept : sqlite3_column_type(row, at);
+      if (Holds(row, at, type, change->values[i])) continue;
+    }
+    kept.push_back(i);
+  }
+  if (kept.empty() || kept.size() == change->columns.size()) return;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (kept[k] == k) continue;
+    change->values[k] = std::move(change->values[kept[k]]);
+    change->columns[k] = change->columns[kept[k]];
+  }
+  change->values.resize(kept.size());
+  change->columns.resize(kept.size());
 }
 
 }  // namespace
@@ -294,23 +442,10 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
     m_error = "the row set cannot change rows";
     return DB_E_NOTSUPPORTED;
   }
-  if (s.position == RowsetState::Position::kDeleted) {
-    m_error = "the row was deleted";
-    return DB_E_DELETEDROW;
-  }
-  if (s.position != RowsetState::Position::kRow) {
-    m_error = "there is no current row";
-    return DB_E_BADROWHANDLE;
-  }
-  if (change.badOrdinal) {
-    m_error = "column ordinal outside the row set";
-    return DB_E_BADORDINAL;
-  }
-  if (change.failed) {
-    m_error = "a value could not be converted";
-    return DB_E_ERRORSOCCURRED;
-  }
+  if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
+  if (const HRESULT hr = ValuesTaken(change, &m_error); FAILED(hr)) return hr;
   if (change.values.empty()) return S_OK;
+  LeaveOutUnchanged(s, &change);
   HRESULT hr = RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'U', change.columns), change, true, s.rowid,
                          true, &m_error);
   if (hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
@@ -328,14 +463,7 @@ HRESULT Rowset::Insert(const Binding* bindings, ULONG count) {
     m_error = "the row set cannot insert rows";
     return DB_E_NOTSUPPORTED;
   }
-  if (change.badOrdinal) {
-    m_error = "column ordinal outside the row set";
-    return DB_E_BADORDINAL;
-  }
-  if (change.failed) {
-    m_error = "a value could not be converted";
-    return DB_E_ERRORSOCCURRED;
-  }
+  if (const HRESULT hr = ValuesTaken(change, &m_error); FAILED(hr)) return hr;
   return RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'I', change.columns), change, false, 0, false,
                    &m_error);
 }
@@ -347,15 +475,8 @@ HRESULT Rowset::Delete() {
     m_error = "the row set cannot delete rows";
     return DB_E_NOTSUPPORTED;
   }
-  if (s.position == RowsetState::Position::kDeleted) {
-    m_error = "the row was deleted";
-    return DB_E_DELETEDROW;
-  }
-  if (s.position != RowsetState::Position::kRow) {
-    // Deleting "no row" is refused, never a silent success.
-    m_error = "there is no current row";
-    return DB_E_BADROWHANDLE;
-  }
+  // Deleting "no row" is refused, never a silent success.
+  if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   std::shared_ptr<CachedStatement>& entry = s.deleteEntry;
   if (!entry || !entry->valid) {
     entry = std::make_shared<CachedStatement>();

@@ -25,6 +25,12 @@ struct RowsetState {
   Position position = Position::kBefore;
   std::int64_t rowid = 0;
   bool stale = false;  // the current row was rewritten since it was fetched
+  // What the fetched values of the current row are worth for a change: the
+  // connection's count of changed rows at the fetch, and per column the type
+  // of the value before GetData converted it (kTypeUnread until read).
+  static constexpr unsigned char kTypeUnread = 0;
+  std::int64_t changesAtFetch = 0;
+  std::vector<unsigned char> types;
   std::shared_ptr<CachedStatement> deleteEntry;
   HRESULT failure = S_OK;
   std::string failureText;

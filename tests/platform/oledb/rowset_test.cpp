@@ -162,6 +162,104 @@ TEST_F(RowsetTest, ChangesAddressTheCurrentRow) {
   EXPECT_EQ(RawQuery(file, "SELECT Id, nIndex FROM Item ORDER BY Id"), "b|20|c|3");
 }
 
+// A rewrite of the current row stores every value it is given, whatever the
+// provider leaves out of its UPDATE: a key changed in letter case only, a key
+// that another statement or an earlier rewrite changed after the fetch, a
+// value stored as a BLOB that a fetch read as text, a table whose UPDATE
+// trigger watches the key.
+TEST_F(RowsetTest, RewritesStoreEveryValueGiven) {
+  ASSERT_EQ(db.Exec("CREATE INDEX IX_Item_nIndex ON Item (nIndex)"), S_OK);
+  ASSERT_EQ(db.Exec("CREATE TABLE Log (strWhat varchar(20) NULL)"), S_OK);
+  enum class Between { kNothing, kOtherStatement, kEarlierRewrite, kFetchAsText };
+  struct Case {
+    const char* what;
+    const char* stored;  // the row's values, as SQL
+    const char* trigger;  // NULL: none
+    Between between;
+    const char* id;
+    short index;
+    const char* expected;  // Id, its type, nIndex, fValue, IdLink; then the rows logged
+  };
+  const Case cases[] = {
+      {"the same values", "'a', 1, 1.5, NULL", nullptr, Between::kNothing, "a", 1, "a|text|1|1.5|NULL|0"},
+      {"the key in other letter case", "'a', 1, 1.5, NULL", nullptr, Between::kNothing, "A", 1, "A|text|1|1.5|NULL|0"},
+      {"an indexed value changed", "'a', 1, 1.5, NULL", nullptr, Between::kNothing, "a", 2, "a|text|2|1.5|NULL|0"},
+      {"the row changed after the fetch", "'a', 1, 1.5, NULL", nullptr, Between::kOtherStatement, "a", 1,
+       "a|text|1|1.5|NULL|0"},
+      {"the row rewritten before", "'a', 1, 1.5, NULL", nullptr, Between::kEarlierRewrite, "a", 1,
+       "a|text|1|1.5|NULL|0"},
+      {"a BLOB key fetched as text", "x'61', 1, 1.5, NULL", nullptr, Between::kFetchAsText, "a", 1,
+       "a|text|1|1.5|NULL|0"},
+      {"a trigger on the key", "'a', 1, 1.5, NULL",
+       "CREATE TRIGGER TR_Item AFTER UPDATE OF Id ON Item BEGIN INSERT INTO Log VALUES ('key'); END",
+       Between::kNothing, "a", 1, "a|text|1|1.5|NULL|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(db.Exec("DELETE FROM Item"), S_OK);
+    ASSERT_EQ(db.Exec("DELETE FROM Log"), S_OK);
+    ASSERT_EQ(db.Exec("DROP TRIGGER IF EXISTS TR_Item"), S_OK);
+    if (c.trigger) {
+      ASSERT_EQ(db.Exec(c.trigger), S_OK);
+    }
+    ASSERT_EQ(db.Exec(std::string("INSERT INTO Item VALUES (") + c.stored + ")"), S_OK);
+    {
+      std::unique_ptr<Oledb::Rowset> rows;
+      ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+      ASSERT_EQ(rows->MoveNext(), S_OK);
+      Row r;
+      auto b = r.All();
+      switch (c.between) {
+        case Between::kNothing:
+          break;
+        case Between::kOtherStatement:
+          ASSERT_EQ(db.Exec("UPDATE Item SET Id = 'z', nIndex = 7"), S_OK);
+          break;
+        case Between::kEarlierRewrite:
+          r.Set("b", 5, 1.5, nullptr);
+          ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+          break;
+        case Between::kFetchAsText:
+          ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+          ASSERT_STREQ(r.Id, "a");
+          break;
+      }
+      r.Set(c.id, c.index, 1.5, nullptr);
+      ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+    }
+    EXPECT_EQ(RawQuery(file, "SELECT Id, typeof(Id), nIndex, fValue, IdLink FROM Item") + "|" +
+                  RawQuery(file, "SELECT count(*) FROM Log"),
+              c.expected);
+  }
+}
+
+// A rewrite with the values the row holds is still a write: on a
+// write-protected file it fails, on a table of plain columns and on one whose
+// every column belongs to its key.
+TEST_F(RowsetTest, RewriteOfUnchangedValuesIsStillAWrite) {
+  ASSERT_EQ(Insert("a", 1, 1.5, nullptr), S_OK);
+  ASSERT_EQ(db.Exec("CREATE TABLE Pair (IdA varchar(40) NOT NULL, IdB varchar(40) NOT NULL, PRIMARY KEY (IdA, IdB))"),
+            S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Pair VALUES ('a', 'b')"), S_OK);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  Db readOnly;
+  ASSERT_EQ(readOnly.Open(file), S_OK);
+
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(readOnly.Query("SELECT * FROM Item", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  Row r;
+  r.Set("a", 1, 1.5, nullptr);
+  auto b = r.All();
+  EXPECT_EQ(rows->SetData(b.data(), ULONG(b.size())), DB_SEC_E_PERMISSIONDENIED);
+
+  char a[41] = "a", bb[41] = "b";
+  std::vector<Oledb::Binding> pair = {Bind(1, DBTYPE_STR, a, sizeof a), Bind(2, DBTYPE_STR, bb, sizeof bb)};
+  ASSERT_EQ(readOnly.Query("SELECT * FROM Pair", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  EXPECT_EQ(rows->SetData(pair.data(), ULONG(pair.size())), DB_SEC_E_PERMISSIONDENIED);
+}
+
 TEST_F(RowsetTest, JoinsReadButDoNotChange) {
   ASSERT_EQ(Insert("a", 1, 1.0, nullptr), S_OK);
   ASSERT_EQ(db.Exec("INSERT INTO Other VALUES ('a', 'first')"), S_OK);
