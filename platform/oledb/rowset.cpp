@@ -360,8 +360,8 @@ void LeaveOutUnchanged(RowsetState& s, Change* change) {
     const int column = change->columns[i];
     if (costly[std::size_t(column)]) {
       const int at = column + s.offset;
-      const unsigned char kept = s.types[std::size_t(column)];
-      const int type = kept != RowsetState::kTypeUnread ? kept : sqlite3_column_type(row, at);
+      const unsigned char stored = s.types[std::size_t(column)];
+      const int type = stored != RowsetState::kTypeUnread ? stored : sqlite3_column_type(row, at);
       if (Holds(row, at, type, change->values[i])) continue;
     }
     kept.push_back(i);
