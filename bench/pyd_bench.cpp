@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_db.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/open_params.h"
@@ -165,32 +166,7 @@ void LibStore(Host& host) {
   transaction.Commit();
 }
 
-struct RawDb {
-  explicit RawDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("raw open failed");
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
-    sqlite3_busy_timeout(db, 5000);
-  }
-  ~RawDb() { sqlite3_close(db); }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("raw: ") + sqlite3_errmsg(db));
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("raw prepare: ") + sqlite3_errmsg(db));
-    return stmt;
-  }
-  static void Step(sqlite3_stmt* stmt) {
-    if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error("raw step");
-    sqlite3_reset(stmt);
-  }
-  sqlite3* db = nullptr;
-};
+using Bench::RawDb;
 
 void Text(sqlite3_stmt* stmt, int column, const char* text) { sqlite3_bind_text(stmt, column, text, -1, SQLITE_TRANSIENT); }
 void Date(sqlite3_stmt* stmt, int column, const COleDateTime& date) {

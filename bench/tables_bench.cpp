@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_db.h"
 #include "dbgen/blob_stream.h"
 #include "dbgen/points.h"
 #include "dbgen/table.h"
@@ -266,28 +267,7 @@ std::string NewFile(const std::string& name) {
   return path;
 }
 
-struct RawDb {
-  explicit RawDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("raw open failed");
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
-    sqlite3_busy_timeout(db, 5000);
-  }
-  ~RawDb() { sqlite3_close(db); }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("raw: ") + sqlite3_errmsg(db));
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("raw prepare: ") + sqlite3_errmsg(db));
-    return stmt;
-  }
-  sqlite3* db = nullptr;
-};
+using Bench::RawDb;
 
 std::vector<KShot>& Keys() {
   static std::vector<KShot> keys = [] {
