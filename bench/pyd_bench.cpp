@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "bench/raw_db.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
@@ -417,33 +418,6 @@ void Raw_Read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
 }
 
-// Keeps the fastest time of each case and prints library / raw at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.function_name;
-      const double t = run.GetAdjustedRealTime();
-      auto it = m_best.find(name);
-      if (it == m_best.end() || t < it->second) m_best[name] = t;
-    }
-  }
-  void PrintRatios() const {
-    std::printf("\n%-8s %14s %14s %8s\n", "case", "library (ms)", "raw (ms)", "ratio");
-    for (const char* c : {"Store", "Read"}) {
-      const auto lib = m_best.find(std::string("Lib_") + c);
-      const auto raw = m_best.find(std::string("Raw_") + c);
-      if (lib == m_best.end() || raw == m_best.end()) continue;
-      std::printf("%-8s %14.1f %14.1f %7.2fx\n", c, lib->second, raw->second, lib->second / raw->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_best;
-};
-
 }  // namespace
 
 #define PYX_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime()
@@ -456,7 +430,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!DbGen::Init()) return 1;
-  RatioReporter reporter;
+  Bench::RatioReporter reporter({"Store", "Read"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   DbGen::Exit();
