@@ -1,5 +1,6 @@
 #include "dbgen/value_text.h"
 
+#include "dbgen/library_text.h"
 #include "dbgen/module_state.h"
 #include "resources/string_ids.h"
 
@@ -24,11 +25,12 @@ void MakeUndefinedText(Aux::CStringEx& text, bool parentheses) {
 const char* _GetTempCelsiusFormat(const Util::CFormatInfo& info) {
   if (!info.IsUnit()) return "%.1f";
   if (info.IsExport()) return "%.1f \xB0" "C";
-  // Loaded once: a later change of the resource source keeps this text.
+  // Loaded once, in the library's module state whoever calls first (the
+  // host's state would give an empty text, kept for good); a later change
+  // of the resource source keeps this text.
   static const Aux::CStringEx format = [] {
     Aux::CStringEx loaded;
-    loaded.LoadString(IDS_FMT_TEMP_CELSIUS);
-    return loaded;
+    return LoadLibraryText(loaded, IDS_FMT_TEMP_CELSIUS);
   }();
   return format;
 }

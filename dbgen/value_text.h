@@ -18,9 +18,9 @@ PYXDB_EXPORT void MakeUndefinedText(Aux::CStringEx& text, bool parentheses);
 
 // The number format of a Celsius temperature: "%.1f" without units, the
 // export form "%.1f \xB0C" on export, and otherwise string 8079 of the
-// current resource source, loaded on the first call that needs it and kept
-// for the rest of the process. Callers make the library's module state
-// current first. The text stays valid until the library is unloaded.
+// library's resource source, loaded with the library's module state current
+// on the first call that needs it, from whichever module, and kept for the
+// rest of the process. The text stays valid until the library is unloaded.
 PYXDB_EXPORT const char* _GetTempCelsiusFormat(const Util::CFormatInfo& info);
 
 // The text of a date-time by the host's options, into `text` (returned):

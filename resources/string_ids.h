@@ -69,3 +69,11 @@ inline constexpr UINT IDS_UNIT_ML_PER_MIN = 8095;
 inline constexpr UINT IDS_UNIT_MS = 8096;
 inline constexpr UINT IDS_UNIT_V = 8097;
 inline constexpr UINT IDS_UNIT_MBAR = 8098;
+
+// Texts added beyond the ids 8000-8099 that every language resource library
+// holds; their built-in texts are in string_texts_added.inc. A language
+// library made for the older table lacks them, and the library then shows
+// the built-in text (DbGen::LoadLibraryText). Ranges: 8120-8139 the
+// laser-flash display texts; another part of the library that adds texts
+// takes a range of its own (8140 and up).
+inline constexpr UINT IDS_UNIT_MM2_PER_S = 8120;  // "mm^2/s", a shot's result

@@ -6,6 +6,7 @@ namespace {
 const AFX_STRING_ENTRY kStrings[] = {
 #define PYX_TEXT(id, text) {id, text},
 #include "resources/string_texts.inc"
+#include "resources/string_texts_added.inc"
 #undef PYX_TEXT
 };
 }  // namespace

@@ -32,6 +32,7 @@ TEST(BuiltInStrings, HoldTheExactTexts) {
       {IDS_UNIT_CELSIUS, "\xB0" "C"},
       {IDS_FMT_ACQ_TIME, "%.1f \xB5s"},
       {IDS_INSTRUMENT_HOX_310, "HOX 310"},
+      {IDS_UNIT_MM2_PER_S, "mm^2/s"},
   };
   for (const Case& c : cases) {
     const char* text = AfxFindStringInModule(library, c.id);

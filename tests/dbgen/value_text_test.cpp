@@ -1,45 +1,19 @@
 // Texts of values: the undefined value, the Celsius format, date-times.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "common/language_library.h"
 #include "dbgen/module_state.h"
 #include "dbgen/value_text.h"
 #include "platform/mfc/cwinapp.h"
-#include "platform/win/module.h"
 
 namespace {
 
-// Makes the test language library "TST_PXB5.DLL" (every text marked
-// "[TST] ") the library's resource source, as start-up does for a
-// configured language, and restores the built-in table when it goes.
-class LanguageLibrary {
- public:
-  LanguageLibrary() {
-    const char* dir = std::getenv("PYX_TEST_BIN_DIR");
-    m_module = LoadLibraryA((std::string(dir ? dir : ".") + "/TST_PXB5.DLL").c_str());
-    if (m_module == nullptr) return;
-    AFX_MANAGE_STATE(DbGen::LibraryModuleState());
-    m_saved = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_module);
-  }
-  ~LanguageLibrary() {
-    if (m_module == nullptr) return;
-    {
-      AFX_MANAGE_STATE(DbGen::LibraryModuleState());
-      AfxSetResourceHandle(m_saved);
-    }
-    FreeLibrary(m_module);
-  }
-  LanguageLibrary(const LanguageLibrary&) = delete;
-  LanguageLibrary& operator=(const LanguageLibrary&) = delete;
-  bool Loaded() const { return m_module != nullptr; }
-
- private:
-  HMODULE m_module = nullptr;
-  HINSTANCE m_saved = nullptr;
-};
+using PyxTest::LanguageLibrary;
 
 std::string Undefined(bool parentheses) {
   Aux::CStringEx text = "old";
@@ -91,6 +65,27 @@ TEST(ValueText, TempCelsiusFormat) {
   EXPECT_EQ(second, first) << "loaded once, kept";
   EXPECT_STREQ(second, "%.1f \xB0" "C");
   EXPECT_STREQ(DbGen::_GetTempCelsiusFormat(Util::CFormatInfo(true, true)), "%.1f \xB0" "C");
+}
+
+// The format is kept for the process, so each case runs in a fresh process
+// whose first call comes from the host's module state: the text must still
+// come from the library's resource source.
+TEST(ValueText, TempCelsiusFormatFirstLoadedFromTheHost) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto firstCallFromHost = [](bool withLanguage, const std::string& expected) {
+    bool same = false;
+    {
+      std::optional<LanguageLibrary> language;
+      if (withLanguage) language.emplace();
+      const std::string format = DbGen::_GetTempCelsiusFormat(Util::CFormatInfo(false, true));
+      same = format == expected && AfxGetModuleState() == AfxGetAppModuleState();
+      if (!same) std::fprintf(stderr, "format \"%s\"\n", format.c_str());
+    }
+    std::exit(same ? 0 : 1);
+  };
+  EXPECT_EXIT(firstCallFromHost(false, "%.1f \xB0" "C"), testing::ExitedWithCode(0), "") << "built-in table";
+  EXPECT_EXIT(firstCallFromHost(true, "[TST] %.1f \xB0" "C"), testing::ExitedWithCode(0), "")
+      << "language library";
 }
 
 TEST(ValueText, DateTimeByOptions) {
