@@ -64,40 +64,71 @@ bool CDatabaseAccessor::Open(const CI_DbOpenParams& params, LONG* phr) {
   ATL::CSession* pSession = session.Get();
   CPHD<CAuxObject> versionTable(CreateVersionTableObject(pSession));
 
-  int version = -1;
-  COleDateTime date;
-  CAuxUUID key("");
-  CPHD<_Data> data;
-  bool usable = CheckVersionTableExistence(versionTable.Get());
-  if (usable) {
-    GetDataFromVersionTable(versionTable.Get(), version, date, key, data);
-    // A version table without a row that could be chosen leaves nothing to
-    // name the database by (and nothing to re-key): it is treated as a
-    // database without the model's version table.
-    usable = !key.IsUnknown() && data.Get() != nullptr;
-  }
-  if (!usable) {
+  // A refusal closes both before it answers.
+  const auto refuse = [&](HRESULT result) {
     session->Close();
     dataSource->Close();
-    if (phr != nullptr) *phr = E_FAIL;
+    if (phr != nullptr) *phr = result;
     return false;
-  }
+  };
+  if (!CheckVersionTableExistence(versionTable.Get())) return refuse(E_FAIL);
 
+  // The chosen version row: false when the table holds none that could be
+  // chosen. That leaves nothing to name the database by (and nothing to
+  // re-key): it is treated as a database without the model's version table.
+  CAuxUUID key("");
+  CPHD<_Data> data;
+  const auto readVersionRow = [&] {
+    int version = -1;
+    COleDateTime date;
+    key = CAuxUUID("");
+    delete data.Detach();
+    GetDataFromVersionTable(versionTable.Get(), version, date, key, data);
+    return !key.IsUnknown() && data.Get() != nullptr;
+  };
+
+  // A database that an accessor of this process holds is found by the key
+  // it was listed under, without writing to it (a host's transaction may be
+  // running on the listed session, holding the write lock).
   CConnectionList& list = GetConnectionList();
-  const int index = list.FindByKey(key);
+  int index = readVersionRow() ? list.FindByKey(key) : -1;
   if (index < 0) {
     // First opening in this process: the row moves to a fresh key, so that
-    // no other file (a copy of this one, say) can carry the key it is
-    // listed under.
+    // no other file (a copy of this one, say) can carry the key it is listed
+    // under. The row is read again inside the write transaction: another
+    // process opening the file at the same time may have re-keyed it since.
+    // A start or commit that the engine refuses leaves nothing registered
+    // and nothing held: the accessor stays closed and the next one on the
+    // file is not kept waiting.
     const CAuxUUID freshKey;
-    CTransaction transaction(pSession, nullptr);
-    ModifyLastVersionKey(versionTable.Get(), key, freshKey, data, &transaction);
-    transaction.Commit();
-    list.AddConnection(freshKey, dataSource.Get(), session.Get());
-    m_pDataSource = dataSource.Detach();
-    m_pSession = session.Detach();
-    m_idDatabase = freshKey;
-  } else {
+    bool rekeyed = false;
+    bool inHooks = false;
+    try {
+      CTransaction transaction(pSession, nullptr);
+      inHooks = true;
+      if (!readVersionRow()) return refuse(E_FAIL);
+      index = list.FindByKey(key);
+      if (index < 0) {
+        ModifyLastVersionKey(versionTable.Get(), key, freshKey, data, &transaction);
+        rekeyed = true;
+      }
+      inHooks = false;
+      transaction.Commit();
+    } catch (CException* e) {
+      // Failures of the hooks reach the caller as they are.
+      if (inHooks) throw;
+      const HRESULT hr = e->m_hr;
+      e->Delete();
+      return refuse(hr);
+    }
+    if (rekeyed) {
+      list.AddConnection(freshKey, dataSource.Get(), session.Get());
+      m_pDataSource = dataSource.Detach();
+      m_pSession = session.Detach();
+      m_idDatabase = freshKey;
+    }
+  }
+  if (index >= 0) {
     session->Close();
     dataSource->Close();
     _ReuseExistingConnection(index);

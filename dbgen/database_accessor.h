@@ -134,9 +134,11 @@ class PYXDB_EXPORT CDatabaseAccessor {
   // connection of the process that already holds it. False with the
   // provider's HRESULT in *phr when the data source cannot be opened, false
   // with E_FAIL when the model's version table is missing (or holds no
-  // row); otherwise true with the session's HRESULT. A session that cannot
-  // be opened and database failures while reading or re-keying the version
-  // row raise CException; the accessor is then closed. phr may be NULL.
+  // row), false with the provider's HRESULT when the re-keying transaction
+  // cannot start or commit (nothing is registered or written); otherwise
+  // true with the session's HRESULT. A session that cannot be opened and
+  // database failures while reading or re-keying the version row raise
+  // CException; the accessor is then closed. phr may be NULL.
   bool Open(const CI_DbOpenParams& params, LONG* phr);
   // Drops this accessor's share; the last holder closes the pair.
   void Close();
@@ -185,8 +187,10 @@ class PYXDB_EXPORT CDatabaseAccessor {
   // was created; S_FALSE when the user declined; E_FAIL when the creation
   // failed; the session's failure when none opens.
   HRESULT InitDatabase(ATL::CDataSource& dataSource, CWnd* parent);
-  // Creates the structure in one transaction (hooks 7-11, then 6); never
-  // raises. With a parent a failure is shown.
+  // Creates the structure in one transaction (hooks 7-11, then 6). A failed
+  // hook rolls it back and answers false (shown when there is a parent); a
+  // transaction that cannot start or commit raises CException with the
+  // provider's HRESULT, nothing created.
   bool InitStructure(ATL::CSession* session, CWnd* parent);
 
   // --- BLOB side tables ------------------------------------------------------

@@ -216,10 +216,20 @@ HRESULT CDatabaseAccessor::InitDatabase(ATL::CDataSource& dataSource, CWnd* pare
         GetDefaultMsgCaption(caption);
         answer = parent->MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
       }
-      if (answer == IDYES)
-        result = InitStructure(pSession, parent) ? S_OK : E_FAIL;
-      else
+      if (answer == IDYES) {
+        // Looked at again under the write lock: another program given the
+        // same new file at the same moment may have made the structure
+        // since. InitStructure's work joins this transaction.
+        CTransaction transaction(pSession, nullptr);
+        const bool made = CheckVersionTableExistence(versionTable.Get()) || InitStructure(pSession, parent);
+        result = made ? S_OK : E_FAIL;
+        if (made)
+          transaction.Commit();
+        else
+          transaction.Abort();
+      } else {
         result = S_FALSE;
+      }
     }
   }
   session.Close();
@@ -227,6 +237,9 @@ HRESULT CDatabaseAccessor::InitDatabase(ATL::CDataSource& dataSource, CWnd* pare
 }
 
 bool CDatabaseAccessor::InitStructure(ATL::CSession* session, CWnd* parent) {
+  // A transaction that cannot start raises: without it every statement
+  // would commit on its own, and a failure half way would leave a part of
+  // the structure that no later open accepts.
   CTransaction transaction(session, nullptr);
   bool complete = false;
   try {
@@ -244,6 +257,7 @@ bool CDatabaseAccessor::InitStructure(ATL::CSession* session, CWnd* parent) {
   } catch (...) {
   }
   if (complete) {
+    // A refused commit has rolled the structure back; it raises.
     transaction.Commit();
     return true;
   }

@@ -79,13 +79,24 @@ void _OpenRowSet(const ATL::CSession& session, CRowSet<R>& rs, const char* table
   if (FAILED(hr)) ThrowException(hr);
 }
 
-// Appends the key of every remaining row to *pKeys (never emptied). A move
-// that gives anything but S_OK ends the walk without error; a failing read of
-// the key columns (accessor 1) throws, keeping the keys appended before.
+// Moves to the next row: true on a row, false at the end of the rows. A move
+// that fails (a read error, a lock not granted, a journal that could not be
+// rolled back) is no end of the rows: it raises, so that a walk cut short is
+// never taken for "no (more) matches".
+template <class R>
+bool _MoveToNextRow(CRowSet<R>& rs) {
+  const HRESULT hr = rs.MoveNext();
+  if (FAILED(hr)) ThrowException(hr);
+  return hr != DB_S_ENDOFROWSET;
+}
+
+// Appends the key of every remaining row to *pKeys (never emptied). The end
+// of the rows ends the walk; a failing move or read of the key columns
+// (accessor 1) throws, keeping the keys appended before.
 template <class R, class K>
 void _CollectKeys(CRowSet<R>& rs, CArrayEx2<K, const K&, K>* pKeys) {
   for (;;) {
-    if (rs.MoveNext() != S_OK) return;
+    if (!_MoveToNextRow(rs)) return;
     const HRESULT hr = rs.GetData(1);
     if (FAILED(hr)) ThrowException(hr);
     K key;

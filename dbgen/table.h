@@ -116,7 +116,8 @@ class CTableImpl {
   virtual bool Get(const K& key, D* pData) {
     CRowSet<R> rs;
     OpenByKey(rs, &key);
-    if (rs.MoveNext() != S_OK) return false;
+    // The end of the rows is "no row"; a failed move raises.
+    if (!_MoveToNextRow(rs)) return false;
     BlobGuard blob(rs, true);
     if (pData != nullptr) {
       const HRESULT hr = rs.GetData(0);

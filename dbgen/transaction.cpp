@@ -1,5 +1,6 @@
 #include "dbgen/transaction.h"
 
+#include "dbgen/exception.h"
 #include "platform/atl/atldbcli.h"
 
 namespace DbGen {
@@ -29,12 +30,27 @@ void CTransaction::Start() {
   }
   const HRESULT hr = m_pSession->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr, nullptr);
   m_bStarted = (hr == S_OK);
+  // A transaction already running on the session (another guard's, on a
+  // shared connection) takes the work in: it commits or aborts it. Any other
+  // refusal raises, since the work would otherwise commit statement by
+  // statement and an abort could not undo it.
+  if (m_bStarted || hr == XACT_E_XTIONEXISTS) return;
+  // A success code other than S_OK may still have begun something.
+  if (SUCCEEDED(hr)) m_pSession->Abort(nullptr, FALSE, FALSE);
+  ThrowException(FAILED(hr) ? hr : E_FAIL);
 }
 
 void CTransaction::Commit() {
   if (!m_bStarted) return;
-  if (m_pSession != nullptr) m_pSession->Commit(FALSE, XACTTC_SYNC, 0);
   m_bStarted = false;
+  if (m_pSession == nullptr) return;
+  const HRESULT hr = m_pSession->Commit(FALSE, XACTTC_SYNC, 0);
+  if (SUCCEEDED(hr)) return;
+  // A refused commit is a failure of the work: nothing of it may stay
+  // pending on the session (the provider rolls back itself; this abort
+  // makes sure whatever it answered), and the caller is told.
+  m_pSession->Abort(nullptr, FALSE, FALSE);
+  ThrowException(hr);
 }
 
 void CTransaction::Abort() {

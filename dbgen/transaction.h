@@ -3,9 +3,11 @@
 // A guard built without a parent starts a local transaction (read committed)
 // on its session; one built with a parent starts nothing, so the work joins
 // the parent's transaction and only the outermost guard commits or aborts.
-// The provider's answers to start, commit and abort are never raised: a start
-// that the provider refuses leaves the guard not started, and the work that
-// follows runs without a transaction of its own.
+// A start that the provider refuses because the session already runs a
+// transaction leaves the guard not started, so the work joins that
+// transaction; any other refused start, and a refused commit, raise the
+// database exception (the commit's work is rolled back first). An abort's
+// answer is never raised, so destructors do not throw.
 #pragma once
 
 #include "dbgen/export.h"
@@ -23,16 +25,20 @@ class PYXDB_EXPORT CTransaction {
   // Starts at once when parent is NULL. The parent itself is not kept.
   CTransaction(ATL::CSession* session, const CTransaction* parent);
   // Copies share the session and the started flag (both would end the same
-  // provider transaction; the first to end it wins).
+  // provider transaction; the first to end it wins, and a later commit of
+  // the other raises, since it committed nothing).
   CTransaction(const CTransaction& other);
   CTransaction& operator=(const CTransaction& other);
   // Aborts while still started.
   virtual ~CTransaction();
 
   // Without a session only the flag is set; with one, the guard counts as
-  // started only when the provider answers S_OK exactly.
+  // started only when the provider answers S_OK exactly. Raises
+  // DbGen::CException unless the answer is S_OK or XACT_E_XTIONEXISTS.
   void Start();
   // Commits (synchronously, not retaining) when started; then not started.
+  // A refused commit rolls the work back and raises DbGen::CException with
+  // the provider's HRESULT.
   void Commit();
   // Aborts on the session whether or not the guard started; then not started.
   void Abort();

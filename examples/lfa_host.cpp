@@ -188,12 +188,14 @@ class LfaHost : public Pyd::CDatabaseAccessor {
   }
 
   // Reads the measurement of `identity` back and prints what it holds.
-  void PrintSummary(const char* identity) {
+  // False when the file does not hold all that StoreMeasurement stored.
+  bool PrintSummary(const char* identity) {
     Pyd::CKeyArray<Pyd::KMment> found;
     if (!Tab_Mment()->SearchByIdentity(identity, &found)) {
       std::printf("Measurement %s not found.\n", identity);
-      return;
+      return false;
     }
+    bool complete = found.GetSize() == 1;
     const Pyd::KMment key = found[0];
     Pyd::DMment mment;
     Tab_Mment()->Get(key, &mment);
@@ -205,14 +207,19 @@ class LfaHost : public Pyd::CDatabaseAccessor {
                 mment.dtDateTime.Format("%d.%m.%Y %H:%M:%S").GetString(), sample.strName.GetString(),
                 static_cast<int>(layers.GetSize()), mment.strOperator.GetString());
 
+    complete = complete && layers.GetSize() == 2;
+
     DbGen::CI_ObjectKeeper keeper;
     GetBlobObject(key.Id, BLOB_Mment, keeper);
-    if (const auto* notes = dynamic_cast<const MeasurementNotes*>(keeper.GetObject()))
+    const auto* notes = dynamic_cast<const MeasurementNotes*>(keeper.GetObject());
+    if (notes != nullptr)
       std::printf("  host object: instrument \"%s\", note \"%s\"\n", notes->m_strInstrument.GetString(),
                   notes->m_strNote.GetString());
+    complete = complete && notes != nullptr;
 
     Pyd::CKeyArray<Pyd::KTempStep> steps;
     Tab_TempStep()->SearchByMment(key.Id, &steps);
+    complete = complete && steps.GetSize() == kTempSteps;
     int shotCount = 0;
     for (int t = 0; t < steps.GetSize(); ++t) {
       Pyd::DTempStep step;
@@ -221,6 +228,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
       Tab_SubStep()->SearchByTempStep(steps[t].Id, &subSteps);
       std::printf("  temperature step %d: %.1f C, %d sub-steps\n", step.nIndex, step.fFinalTemperature,
                   static_cast<int>(subSteps.GetSize()));
+      complete = complete && subSteps.GetSize() == kSubSteps;
       for (int s = 0; s < subSteps.GetSize(); ++s) {
         Pyd::DSubStep sub;
         Tab_SubStep()->Get(subSteps[s], &sub);
@@ -233,12 +241,14 @@ class LfaHost : public Pyd::CDatabaseAccessor {
           DbGen::CArrBytes result;
           Aux::CStringEx version;
           GetShotResultSet(shot, result, version);
+          complete = complete && result.GetSize() == 2 * static_cast<int>(sizeof(double));
           sum += UnpackDiffusivity(result);
           DbGen::CArrFltPoints curve;
           GetShotPoints(shot, kDetectorCurve, curve);
           points += static_cast<int>(curve.GetSize());
         }
         shotCount += static_cast<int>(shots.GetSize());
+        complete = complete && shots.GetSize() == kShots && points == kShots * kCurvePoints;
         std::printf("    sub-step %d (%s, %.0f V): %d shots, %d curve points, mean diffusivity %.3f mm2/s\n",
                     sub.nIndex, sub.strAtmosphere.GetString(), sub.fLaserVoltage, static_cast<int>(shots.GetSize()),
                     points, shots.GetSize() > 0 ? sum / shots.GetSize() : 0.0);
@@ -251,8 +261,15 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     const CAuxUUID lastSub = GetIdSubStep(Pyd::CIID_SubStep(iid, kTempSteps - 1, kSubSteps - 1));
     std::printf("  step 1 is %s; sub-step %d of step %d is %s\n", second.GetString(), kSubSteps - 1,
                 kTempSteps - 1, lastSub.GetString());
+    // The sample, its material and the series exist once however many
+    // measurements were stored.
+    Pyd::CKeyArray<Pyd::KSample> samples;
+    Tab_Sample()->SearchByName(kSampleName, &samples);
+    Pyd::CKeyArray<Pyd::KMetaMm> series;
+    Tab_MetaMm()->SearchByName(kSeries, &series);
     Pyd::CKeyArray<Pyd::KMaterial> materials;
     Tab_Material()->SearchByName(kMaterialName, &materials);
+    complete = complete && samples.GetSize() == 1 && series.GetSize() == 1 && materials.GetSize() == 1;
     if (materials.GetSize() > 0) {
       Pyd::DMaterial material;
       Tab_Material()->Get(materials[0], &material);
@@ -262,10 +279,12 @@ class LfaHost : public Pyd::CDatabaseAccessor {
       Tab_MatDataPoints()->Get(Pyd::KMatDataPoints(material.IdCpMatData), &cp);
       std::printf("  material \"%s\": Cp table of %d points, used by %d material(s)\n", material.strName.GetString(),
                   static_cast<int>(cp.GetSize()), static_cast<int>(users.GetSize()));
+      complete = complete && cp.GetSize() == 16 && users.GetSize() == 1;
     }
     Pyd::CKeyArray<Pyd::KMment> all;
     std::printf("  %d shots in this measurement; %d measurements in the database\n", shotCount,
                 Tab_Mment()->GetKeys(&all));
+    return complete;
   }
 
  private:
@@ -396,7 +415,8 @@ int main(int argc, char** argv) {
   try {
     if (IsMissingOrEmpty(file)) {
       // An empty file is an empty database, on which the structure is made.
-      std::ofstream(file, std::ios::binary | std::ios::trunc);
+      // Never truncated: another host may be making it at the same moment.
+      std::ofstream(file, std::ios::binary | std::ios::app);
       std::printf("Creating a new laser-flash database: %s\n", file);
     } else {
       std::printf("Opening the laser-flash database: %s\n", file);
@@ -406,7 +426,10 @@ int main(int argc, char** argv) {
       const std::string identity = host.StoreMeasurement();
       std::printf("Stored measurement %s: %d temperature steps x %d sub-steps x %d shots, curves of %d points\n",
                   identity.c_str(), kTempSteps, kSubSteps, kShots, kCurvePoints);
-      host.PrintSummary(identity.c_str());
+      if (!host.PrintSummary(identity.c_str())) {
+        std::printf("What was stored does not read back complete.\n");
+        status = 1;
+      }
     } else {
       status = 1;
     }

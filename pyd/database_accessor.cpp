@@ -141,7 +141,7 @@ int CDatabaseAccessor::GetMaterialIdsForMatData(const CIID_MatData& matData, MAT
   HRESULT hr = rs.Open(*m_pSession, "SELECT * FROM Material");
   if (hr < 0) ThrowException(hr);
   KMaterial key;
-  while (rs.MoveNext() == S_OK) {
+  while (DbGen::_MoveToNextRow(rs)) {
     hr = rs.GetData(0);
     if (hr < 0) ThrowException(hr);
     RowDef_Pyd::Material::ExchangeKey(rs, key, true);

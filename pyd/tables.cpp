@@ -36,7 +36,7 @@ inline SHORT Low16(int value) { return static_cast<SHORT>(static_cast<unsigned>(
 // "SELECT * FROM <table> WHERE <where>[ ORDER BY <default order>]" and
 // answers as every search does: with a key array, whether it holds keys
 // after the matching rows' keys were appended; without one, whether a
-// first row matched. A failing open or key read throws.
+// first row matched. A failing open, move or key read throws.
 template <class S, class K, class Table>
 bool RunSearch(Table& table, DbGen::CRowSet<S>& rs, const char* where, CKeyArray<K>* pKeys) {
   ATL::CSession* session = table.m_Impl.GetSession();
@@ -48,7 +48,7 @@ bool RunSearch(Table& table, DbGen::CRowSet<S>& rs, const char* where, CKeyArray
     DbGen::_CollectKeys<S, K>(rs, pKeys);
     return pKeys->GetSize() > 0;
   }
-  return rs.MoveNext() == S_OK;
+  return DbGen::_MoveToNextRow(rs);
 }
 
 // A search on one nullable link column: the link is searched as a value.

@@ -53,8 +53,11 @@ TEST_F(AccessorTest, FirstOpenRekeysTheVersionRowAndListsTheConnection) {
   ASSERT_TRUE(accessor.Open(Params(JetString(path)), &hr));
   EXPECT_EQ(hr, S_OK);
   EXPECT_TRUE(accessor.IsOpen());
-  EXPECT_EQ(accessor.calls, (std::vector<std::string>{"CreateVersionTableObject", "CheckVersionTableExistence",
-                                                      "GetDataFromVersionTable", "ModifyLastVersionKey"}));
+  // The row is read once to look for a listed connection, and again inside
+  // the re-keying transaction, where no other process can move it.
+  EXPECT_EQ(accessor.calls,
+            (std::vector<std::string>{"CreateVersionTableObject", "CheckVersionTableExistence",
+                                      "GetDataFromVersionTable", "GetDataFromVersionTable", "ModifyLastVersionKey"}));
 
   // The row moved to a fresh key; nothing else of it changed.
   const std::vector<StoredVersion> after = ReadVersionRows(path);

@@ -6,6 +6,7 @@
 
 #include "platform/oledb/provider.h"
 #include "temp_db.h"
+#include "thrown.h"
 
 namespace {
 
@@ -129,7 +130,9 @@ TEST_F(TransactionTest, TheHostGuardBehavesAsTheBase) {
   EXPECT_FALSE(InTransaction());
   PyxTest::RawDb raw(db.Path());
   EXPECT_EQ(raw.Rows("SELECT Id FROM T"), (std::vector<std::vector<std::string>>{{"committed"}}));
-  copy.Commit();  // its transaction is gone: the provider's answer is ignored
+  // Its transaction is gone: a commit that commits nothing is a failure.
+  EXPECT_EQ(PyxTest::Thrown([&] { copy.Commit(); }), XACT_E_NOTRANSACTION);
+  EXPECT_FALSE(copy.IsStarted());
 }
 
 }  // namespace
