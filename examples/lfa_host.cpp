@@ -21,7 +21,9 @@
 #include "dbgen/open_params.h"
 #include "dbgen/transaction.h"
 #include "platform/mfc/coledatetime.h"
+#include "platform/format/format_info.h"
 #include "platform/oledb/oledb.h"
+#include "platform/win/text.h"
 #include "platform/win/ui.h"
 #include "pyd/database_accessor.h"
 
@@ -287,6 +289,76 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     return complete;
   }
 
+  // The display texts of the measurement of `identity`, its shots and its
+  // sample's materials, as a host fills its tables and reports: each value
+  // through its record's formatter in the user's language (the library's
+  // string table, or the configured language library), with units. Texts
+  // are 8-bit Windows-1252 (the degree sign is one byte); the terminal gets
+  // UTF-8.
+  void PrintDisplayTexts(const char* identity) {
+    Pyd::CKeyArray<Pyd::KMment> found;
+    if (!Tab_Mment()->SearchByIdentity(identity, &found)) return;
+    const Util::CFormatInfo display;
+    Aux::CStringEx a, b, c, d, e, f;
+    const auto out = [](const Aux::CStringEx& text) { return Win::AnsiToUtf8(text.GetString()); };
+
+    Pyd::DMment mment;
+    Tab_Mment()->Get(found[0], &mment);
+    std::printf("Display texts of measurement %s (%s)\n", out(mment.GetFmtVal_Identity(a, display)).c_str(),
+                out(mment.GetFmtVal_DateTime(b, display)).c_str());
+    std::printf("  origin: %s; mode: %s; deleted: %s\n", out(mment.GetFmtVal_OriginType(a, display)).c_str(),
+                out(mment.GetFmtVal_MmentMode(b, display)).c_str(), out(mment.GetFmtVal_Deleted(c, display)).c_str());
+    std::printf("  operator: %s; customer: %s; laboratory: %s; calibration file: %s\n",
+                out(mment.GetFmtVal_Operator(a, display)).c_str(), out(mment.GetFmtVal_Customer(b, display)).c_str(),
+                out(mment.GetFmtVal_Laboratory(c, display)).c_str(),
+                out(mment.GetFmtVal_TempCalibFilePath(d, display)).c_str());
+
+    Pyd::CKeyArray<Pyd::KTempStep> steps;
+    Tab_TempStep()->SearchByMment(found[0].Id, &steps);
+    for (int t = 0; t < steps.GetSize(); ++t) {
+      Pyd::DTempStep step;
+      Tab_TempStep()->Get(steps[t], &step);
+      Pyd::CKeyArray<Pyd::KSubStep> subSteps;
+      Tab_SubStep()->SearchByTempStep(steps[t].Id, &subSteps);
+      for (int s = 0; s < subSteps.GetSize(); ++s) {
+        Pyd::DSubStep sub;
+        Tab_SubStep()->Get(subSteps[s], &sub);
+        Pyd::CKeyArray<Pyd::KShot> shots;
+        Tab_Shot()->SearchBySubStep(subSteps[s].Id, &shots);
+        for (int n = 0; n < shots.GetSize(); ++n) {
+          Pyd::DShot shot;
+          Tab_Shot()->Get(shots[n], &shot);
+          std::printf("  shot %d of step %s.%s: %s, %s, diffusivity %s (error %s), %s points, deleted: %s\n", n + 1,
+                      out(step.GetFmtVal_Index(a, display)).c_str(), out(sub.GetFmtVal_Index(b, display)).c_str(),
+                      out(shot.GetFmtVal_Temperature(c, display)).c_str(),
+                      out(shot.GetFmtVal_Isothermal(d, display)).c_str(),
+                      out(shot.GetFmtVal_Result(e, display)).c_str(), out(shot.GetFmtVal_Error(f, display)).c_str(),
+                      out(shot.GetFmtVal_NbResponsePoints(a, display)).c_str(),
+                      out(shot.GetFmtVal_Deleted(b, display)).c_str());
+        }
+      }
+    }
+
+    Pyd::CKeyArray<Pyd::KLayer> layers;
+    Tab_Layer()->SearchBySample(mment.IdSample, &layers);
+    for (int i = 0; i < layers.GetSize(); ++i) {
+      Pyd::DLayer layer;
+      Tab_Layer()->Get(layers[i], &layer);
+      Pyd::DMaterial material;
+      if (layer.dwIdMaterialStatus != DBSTATUS_S_OK || !Tab_Material()->Get(Pyd::KMaterial(layer.IdMaterial), &material))
+        continue;
+      std::printf("  layer %d: %s of %s, density %s\n", i + 1, out(layer.GetFmtVal_Thickness(a, display)).c_str(),
+                  out(material.GetFmtVal_Name(b, display)).c_str(),
+                  out(material.GetFmtVal_RefTempDensity(c, display)).c_str());
+      Pyd::DMatData cp;
+      if (material.dwIdCpMatDataStatus == DBSTATUS_S_OK &&
+          Tab_MatData()->Get(Pyd::KMatData(material.IdCpMatData), &cp))
+        std::printf("    Cp table %s (source %s): %s to %s\n", out(cp.GetFmtVal_FileName(a, display)).c_str(),
+                    out(cp.GetFmtVal_Source(b, display)).c_str(), out(cp.GetFmtVal_MinTemp(c, display)).c_str(),
+                    out(cp.GetFmtVal_MaxTemp(d, display)).c_str());
+    }
+  }
+
  private:
   CAuxUUID FindOrAddSample(const DbGen::CTransaction& transaction) {
     Pyd::CKeyArray<Pyd::KSample> found;
@@ -430,6 +502,7 @@ int main(int argc, char** argv) {
         std::printf("What was stored does not read back complete.\n");
         status = 1;
       }
+      host.PrintDisplayTexts(identity.c_str());
     } else {
       status = 1;
     }

@@ -15,6 +15,13 @@
 // definitions store each field as it is. Copies are deep, base parts
 // included.
 //
+// Display texts: each GetFmtVal_<field> writes its field's value as text
+// into `text` and returns it, in the user's language (string-table texts)
+// or, when the options ask for export, with "#^^" tokens; GetFmtUnit_<field>
+// writes the unit of a field shown without one. An empty free text of the
+// dashed fields shows "---"; an enumeration value without a text leaves
+// `text` as it was. No formatter writes to the record or fails.
+//
 // DShotPoints and DMatDataPoints are no field records: they are the point
 // arrays of a shot's curve (float pairs) and of a material-data table
 // (double pairs).
@@ -25,6 +32,7 @@
 #include "dbgen/export.h"
 #include "dbgen/points.h"
 #include "dbgen/tpoint.h"
+#include "platform/format/format_info.h"
 #include "platform/mfc/coledatetime.h"
 #include "platform/support/aux_uuid.h"
 #include "platform/support/member_access.h"
@@ -50,6 +58,10 @@ class PYXDB_EXPORT _DLayer : public DbGen::_Data, public CMemberAccessExtension<
   double fDim1 = 0;
   double fDim2 = 0;
   double fDim3 = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Thickness(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_Thickness(Aux::CStringEx& text) const;
 };
 
 class PYXDB_EXPORT _DMatData : public DbGen::_Data, public CMemberAccessExtension<_DMatData> {
@@ -61,6 +73,16 @@ class PYXDB_EXPORT _DMatData : public DbGen::_Data, public CMemberAccessExtensio
   COleDateTime dtDateTime;
   double fMinTemp = 0;
   double fMaxTemp = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Source(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_FileName(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_FilePath(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_DateTime(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_MinTemp(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_MaxTemp(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_MinTemp(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_MaxTemp(Aux::CStringEx& text) const;
 };
 
 class PYXDB_EXPORT _DMaterial : public DbGen::_Data, public CMemberAccessExtension<_DMaterial> {
@@ -68,6 +90,12 @@ class PYXDB_EXPORT _DMaterial : public DbGen::_Data, public CMemberAccessExtensi
   Aux::CStringEx strName;
   double fRefTempDensity = 0;
   int nThExpNumber = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Name(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_RefTempDensity(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_ThExpNumber(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  static Aux::CStringEx& GetFmtUnit_RefTempDensity(Aux::CStringEx& text);
 };
 
 class PYXDB_EXPORT _DMetaMm : public DbGen::_Data, public CMemberAccessExtension<_DMetaMm> {
@@ -76,6 +104,12 @@ class PYXDB_EXPORT _DMetaMm : public DbGen::_Data, public CMemberAccessExtension
   Aux::CStringEx strRemark;
   COleDateTime dtDateTime;
   int nLastMmentUsed = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Name(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Remark(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_DateTime(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_LastMmentUsed(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
 };
 
 class PYXDB_EXPORT _DMment : public DbGen::_Data, public CMemberAccessExtension<_DMment> {
@@ -104,6 +138,19 @@ class PYXDB_EXPORT _DMment : public DbGen::_Data, public CMemberAccessExtension<
   Aux::CStringEx strOrigIdentity;
   bool bDeleted = false;
   Aux::CStringEx strTempCalibFilePath;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Identity(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_OrigIdentity(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_OriginType(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Operator(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Customer(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Laboratory(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Remark(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_TempCalibFilePath(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_DateTime(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_MmentMode(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Deleted(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
 };
 
 class PYXDB_EXPORT _DKroPyxDbVersion : public DbGen::_Data, public CMemberAccessExtension<_DKroPyxDbVersion> {
@@ -138,6 +185,19 @@ class PYXDB_EXPORT _DSample : public DbGen::_Data, public CMemberAccessExtension
   double fDim4 = 0;
   double fDim5 = 0;
   double fDim6 = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Name(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Material(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Coating(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_ShapeType(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Length(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Diameter(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_InPlaneD0(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_InPlaneD1(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_InPlaneD2(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_Length(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_Diameter(Aux::CStringEx& text) const;
 };
 
 class PYXDB_EXPORT _DShot : public DbGen::_Data, public CMemberAccessExtension<_DShot> {
@@ -156,6 +216,23 @@ class PYXDB_EXPORT _DShot : public DbGen::_Data, public CMemberAccessExtension<_
   short nReductionFactor = 0;
   double fAcqDuration = 0;
   int nNbResponsePoints = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Temperature(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Result(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Error(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Model(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_DateTime(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Isothermal(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Remark(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_ImportedFile(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Deleted(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Cloaked(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_AcqDuration(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_NbResponsePoints(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_Temperature(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_Result(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_AcqDuration(Aux::CStringEx& text) const;
 };
 
 class PYXDB_EXPORT _DSubStep : public DbGen::_Data, public CMemberAccessExtension<_DSubStep> {
@@ -172,6 +249,26 @@ class PYXDB_EXPORT _DSubStep : public DbGen::_Data, public CMemberAccessExtensio
   double fAnalogFilter = 0;
   double fAcqTime = 0;
   int nNbShots = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Index(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Atmosphere(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_GasFlowRate(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Pressure(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_LaserVoltage(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_PulseDuration(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_IrisShutter(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_Amplification(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_PreAmplification(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_AnalogFilter(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_AcqTime(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_NbShots(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_GasFlowRate(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_Pressure(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_LaserVoltage(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_PulseDuration(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_AnalogFilter(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_AcqTime(Aux::CStringEx& text) const;
 };
 
 class PYXDB_EXPORT _DTempStep : public DbGen::_Data, public CMemberAccessExtension<_DTempStep> {
@@ -182,6 +279,19 @@ class PYXDB_EXPORT _DTempStep : public DbGen::_Data, public CMemberAccessExtensi
   double fStartPulsesTemp = 0;
   double fPulsesTimeDistance = 0;
   double fPulsesTempDistance = 0;
+
+  // Display texts (record_format.cpp).
+  Aux::CStringEx& GetFmtVal_Index(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_FinalTemperature(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_StartPulsesTemp(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_PulsesTempDistance(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_HeatingRate(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtVal_PulsesTimeDistance(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
+  Aux::CStringEx& GetFmtUnit_FinalTemperature(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_StartPulsesTemp(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_PulsesTempDistance(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_HeatingRate(Aux::CStringEx& text) const;
+  Aux::CStringEx& GetFmtUnit_PulsesTimeDistance(Aux::CStringEx& text) const;
 };
 
 // A field record of no table, kept for hosts: an 8-byte value and a point.
