@@ -18,7 +18,8 @@ HRESULT CDatabaseAccessor::ReadInitString(const ATL::CDataSource& dataSource, Au
   BSTR wide = nullptr;
   const HRESULT hr = dataSource.GetInitializationString(&wide, false);
   if (FAILED(hr)) return hr;
-  text = wide != nullptr ? Win::WideToAnsi(std::u16string_view(wide, SysStringLen(wide))).c_str() : "";
+  // The string names the database file: it keeps the file name's bytes.
+  text = wide != nullptr ? Win::WideToFileName(std::u16string_view(wide, SysStringLen(wide))).c_str() : "";
   SysFreeString(wide);
   return hr;
 }
@@ -49,7 +50,7 @@ bool CDatabaseAccessor::Open(const CI_DbOpenParams& params, LONG* phr) {
   CPHD<ATL::CSession> session(new ATL::CSession);
 
   TraceInitializationString(params.GetInitString());
-  const std::u16string initString = Win::AnsiToWide(params.GetInitString().view());
+  const std::u16string initString = Win::FileNameToWide(params.GetInitString().view());
   HRESULT hr = dataSource->OpenFromInitializationString(initString.c_str());
   if (FAILED(hr)) {
     if (phr != nullptr) *phr = hr;

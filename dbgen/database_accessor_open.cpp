@@ -97,6 +97,8 @@ HRESULT CDatabaseAccessor::DoExtOpenDlg(ATL::CDataSource& dataSource, CWnd* pare
 HRESULT CDatabaseAccessor::OpenMsJetDataSource(const char* file, ATL::CDataSource& dataSource) {
   std::string password = Cfg::GetJetPassword();
   const std::string user = Cfg::GetJetUserName();
+  // The file name reaches the file system byte for byte as it was given.
+  const std::u16string wideFile = file != nullptr ? Win::FileNameToWide(file) : std::u16string();
   HRESULT hr;
   {
     ATL::CDBPropSet propSet(DBPROPSET_DBINIT);
@@ -105,7 +107,7 @@ HRESULT CDatabaseAccessor::OpenMsJetDataSource(const char* file, ATL::CDataSourc
     propSet.AddProperty(DBPROP_AUTH_MASK_PASSWORD, false);
     propSet.AddProperty(DBPROP_AUTH_PASSWORD, password.c_str());
     propSet.AddProperty(DBPROP_AUTH_USERID, user.c_str());
-    propSet.AddProperty(DBPROP_INIT_DATASOURCE, file);
+    propSet.AddProperty(DBPROP_INIT_DATASOURCE, file != nullptr ? wideFile.c_str() : nullptr);
     propSet.AddProperty(DBPROP_INIT_MODE, LONG(DB_MODE_SHARE_DENY_NONE));
     propSet.AddProperty(DBPROP_INIT_PROMPT, short(DBPROMPT_NOPROMPT));
     propSet.AddProperty(DBPROP_INIT_PROVIDERSTRING, "");
@@ -125,7 +127,7 @@ HRESULT CDatabaseAccessor::OptimizeConnection(ATL::CDataSource& dataSource, Aux:
   changed = ChangeExtPropsInitParam(initString, kOdbcPrefix, kAccessDriver, "ExtendedAnsiSQL", "1") || changed;
   if (!changed) return hr;
   dataSource.Close();
-  const std::u16string tuned = Win::AnsiToWide(initString.view());
+  const std::u16string tuned = Win::FileNameToWide(initString.view());
   return dataSource.OpenFromInitializationString(tuned.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include "dbgen/registry_text.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/support/file_path.h"
+#include "platform/win/text.h"
 
 namespace DbGen {
 
@@ -55,17 +56,51 @@ namespace {
 struct DescriptionKey {
   const char* name;  // with its "="
   bool namesFile;
+  bool odbc;  // a key of the ODBC string inside the extended properties
 };
 
 // In the order in which they are looked for.
 constexpr DescriptionKey kDescriptionKeys[] = {
-    {"Data Source=", true},
-    {"DATABASE=", false},
-    {"Initial Catalog=", false},
-    {"DBQ=", true},
+    {"Data Source=", true, false},
+    {"DATABASE=", false, true},
+    {"Initial Catalog=", false, false},
+    {"DBQ=", true, true},
 };
 
 constexpr unsigned kWholePath = 0x1;
+
+// The value that starts at `start`. A quoted value (as an initialization
+// string is built when the value holds ";" or quotes, or starts with "=")
+// runs to its closing quote, a doubled quote standing for one; so does a
+// value of an ODBC string in braces. Any other value ends before the first
+// ";" or double quote, whichever comes first: a DBQ value that is the last
+// entry of quoted extended properties ends at their closing quote even when
+// a ";" follows it.
+CString ValueAt(const CString& text, int start, bool odbc) {
+  const std::string_view rest = text.view().substr(std::size_t(start));
+  const char open = rest.empty() ? '\0' : rest.front();
+  const char close = open == '"' || open == '\'' ? open : (odbc && open == '{' ? '}' : '\0');
+  std::string value;
+  if (close != '\0') {
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+      if (rest[i] == close) {
+        if (i + 1 < rest.size() && rest[i + 1] == close) {
+          value += close;
+          ++i;
+          continue;
+        }
+        break;
+      }
+      value += rest[i];
+    }
+  } else {
+    value = rest.substr(0, rest.find_first_of(";\""));
+  }
+  return CString(value.c_str());
+}
+
+// A path's folders are separated by '/' (Linux) or '\\'.
+bool IsPath(const CString& value) { return value.Find('/') >= 0 || value.Find('\\') >= 0; }
 
 }  // namespace
 
@@ -75,16 +110,16 @@ bool CI_DbOpenParams::GetDatabaseDescription(Aux::CStringEx& description, unsign
     const int found = text.Find(key.name);
     if (found < 0) continue;
     const int start = found + int(std::char_traits<char>::length(key.name));
-    int end = text.Find(';', start);
-    if (end < 0) end = text.Find('"', start);
-    if (end < 0) end = text.GetLength();
-    if (end == start) continue;
+    const CString value = ValueAt(text, start, key.odbc);
+    if (value.IsEmpty()) continue;
 
-    description = text.Mid(start, end - start);
-    if (key.namesFile && description.Find('\\') >= 0) {
+    description = value;
+    if (key.namesFile && IsPath(value)) {
       if ((flags & kWholePath) == 0) {
         AuxUtil::FilePath2FileName(description, description, 0);
-        description.MakeLower();
+        // A-Z only: a file name's bytes are UTF-8, whose characters a
+        // code-page case mapping would tear apart.
+        description = Win::FoldAscii(description.view()).c_str();
       }
       return true;
     }

@@ -89,7 +89,7 @@ HRESULT DataSource::Impl::OpenFrom(ProviderKind kind, KeyValueList list, std::st
     if (mode >= 0) wantReadOnly = (mode & DB_MODE_READWRITE) == DB_MODE_READ;
   }
   std::shared_ptr<ConnectionState> conn;
-  HRESULT hr = OpenDatabaseFile(Win::WideToUtf8(file), wantReadOnly, &conn, error);
+  HRESULT hr = OpenDatabaseFile(Win::WideToFileName(file), wantReadOnly, &conn, error);
   if (FAILED(hr)) return hr;
   init = std::move(list);
   path = conn->path;
@@ -233,7 +233,7 @@ HRESULT PromptDataLink(HWND owner, DBPROMPTOPTIONS /*options*/, DataSource* data
   Win::IUserInterface* ui = Win::GetUserInterface();
   std::string initString;
   if (!ui || !ui->PromptDataLink(owner, initString)) return DB_E_CANCELED;
-  return dataSource->OpenFromInitializationString(Win::Utf8ToWide(initString));
+  return dataSource->OpenFromInitializationString(Win::FileNameToWide(initString));
 }
 
 }  // namespace Oledb

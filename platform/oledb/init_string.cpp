@@ -78,9 +78,12 @@ bool NeedsEnclosing(std::u16string_view value, std::u16string_view special) {
   return !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
 }
 
-// An OLE DB value: quoted when it would not read back as it is.
+// An OLE DB value: quoted when it would not read back as it is. That
+// includes a value that starts with "=": "Data Source==w.db" reads as the
+// key "Data Source=w.db" without a value.
 void AppendOleDbValue(std::u16string& out, std::u16string_view value, bool alwaysQuote) {
-  if (!alwaysQuote && !NeedsEnclosing(value, u";\"'")) {
+  const bool leadingEquals = !value.empty() && value.front() == u'=';
+  if (!alwaysQuote && !leadingEquals && !NeedsEnclosing(value, u";\"'")) {
     out += value;
     return;
   }

@@ -4,7 +4,8 @@
 // An initialization string is a list of `key=value` pairs separated by ";".
 // Keys compare without regard to the case of A-Z and to surrounding blanks;
 // a "=" inside a key is written "==". A value that holds ";", a quote or
-// surrounding blanks is enclosed in double (or single) quotes, a quote of
+// surrounding blanks, or that starts with "=" (which would read as part of
+// the key), is enclosed in double (or single) quotes, a quote of
 // the enclosing kind inside it doubled:
 //
 //   Provider=MSDASQL.1;Extended Properties="DBQ=/data/a.db;DriverId=25;"

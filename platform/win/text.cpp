@@ -95,6 +95,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Bytes of a file name that are no UTF-8 travel in wide text as this plus
+// the byte: lone low surrogates, which no valid UTF-16 text holds.
+constexpr char16_t kEscapedByte = 0xDC00;
+
 void AppendWide(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out += char16_t(cp);
@@ -160,6 +164,43 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     }
     const int b = AnsiByte(NextUtf8(utf8, i));
     out += b < 0 ? '?' : char(b);
+  }
+  return out;
+}
+
+std::u16string FileNameToWide(std::string_view name) {
+  std::u16string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char b = name[i];
+    if (b < 0x80) {
+      out += char16_t(b);
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    const char32_t cp = NextUtf8(name, i);
+    // A malformed sequence decodes as U+FFFD and consumes one byte; a real
+    // U+FFFD takes three.
+    if (cp == 0xFFFD && i == at + 1)
+      out += char16_t(kEscapedByte + b);
+    else
+      AppendWide(out, cp);
+  }
+  return out;
+}
+
+std::string WideToFileName(std::u16string_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size();) {
+    const char16_t c = wide[i];
+    if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF) {
+      out += char(c - kEscapedByte);
+      ++i;
+      continue;
+    }
+    AppendUtf8(out, NextWide(wide, i));
   }
   return out;
 }

@@ -20,6 +20,19 @@ std::u16string Utf8ToWide(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// File names, and the initialization strings that carry them. Their 8-bit
+// form is what the file system gets, byte for byte: UTF-8 on Linux, or
+// whatever bytes the host or its user gave. FileNameToWide reads it as UTF-8
+// and carries each byte that is not part of a UTF-8 character as U+DC80 +
+// (byte - 0x80), a code unit that valid UTF-16 text never holds alone;
+// WideToFileName writes those back as the bytes they came from and every
+// other character as UTF-8. So any byte string survives the trip to wide
+// text and back, and text that is really wide (a prompt's answer) reaches
+// the file system as UTF-8. Record text and archives stay Windows-1252
+// (AnsiToWide, WideToAnsi).
+std::u16string FileNameToWide(std::string_view name);
+std::string WideToFileName(std::u16string_view wide);
+
 // Length of a NUL-terminated wide string.
 std::size_t WideLength(const WCHAR* text);
 

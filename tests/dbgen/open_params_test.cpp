@@ -49,6 +49,25 @@ TEST(CI_DbOpenParams, GetDatabaseDescription) {
       {"keys are case-sensitive", "data source=C:\\x.mdb;dbq=C:\\y.mdb", 0, false, "untouched"},
       {"only empty values", "Data Source=;DBQ=", 1, false, "untouched"},
       {"empty string", "", 0, false, "untouched"},
+      // Linux paths: '/' separates the folders.
+      {"Linux path, name only", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/Lfa.db", 0, true, "lfa.db"},
+      {"Linux path, whole", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/Lfa.db", 1, true, "/home/u/Lfa.db"},
+      {"relative path", "Data Source=data/Lfa.DB;Mode=16", 0, true, "lfa.db"},
+      {"file name alone", "Data Source=Lfa.db", 1, false, "Lfa.db"},
+      {"DBQ Linux path", "Provider=MSDASQL.1;Extended Properties=\"DBQ=/srv/Pyx/Last.mdb;DriverId=25\"", 0, true,
+       "last.mdb"},
+      // A DBQ value that ends the quoted part ends at its quote, whatever follows.
+      {"DBQ before the closing quote and a ';'", "Provider=MSDASQL.1;Extended Properties=\"DBQ=E:\\X\\Y.MDB\";Mode=1",
+       0, true, "y.mdb"},
+      {"the same, whole", "Provider=MSDASQL.1;Extended Properties=\"DBQ=E:\\X\\Y.MDB\";Mode=1", 1, true,
+       "E:\\X\\Y.MDB"},
+      // Quoted values, as a string is built when a value needs it.
+      {"quoted value", "Data Source=\"/tmp/=w.db\";Mode=16", 0, true, "=w.db"},
+      {"quoted value with ';'", "Data Source=\"/tmp/a;b.db\";Mode=16", 1, true, "/tmp/a;b.db"},
+      {"single quotes, doubled inside", "Data Source='/tmp/it''s \"x\".db'", 0, true, "it's \"x\".db"},
+      {"braced DBQ", "Provider=MSDASQL.1;Extended Properties=\"DBQ={/d/a;b.db};DriverId=25\"", 0, true, "a;b.db"},
+      // A-Z only are lowered: the bytes of a UTF-8 name stay whole.
+      {"UTF-8 name", "Data Source=/d/\xC5\x81\xC3\xB3" "d\xC5\xBA.DB", 0, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA.db"},
   };
   for (const auto& c : cases) {
     Aux::CStringEx description = "untouched";

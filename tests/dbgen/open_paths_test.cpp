@@ -3,6 +3,7 @@
 // statement runner and the creation of the structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -63,7 +64,7 @@ std::vector<std::string> CreationCalls(const std::vector<std::string>& calls) {
 // The structure's tables that a file holds, read on a connection of its own.
 int StructureTables(const std::string& path) {
   ATL::CDataSource dataSource;
-  const std::u16string init = Win::AnsiToWide(JetString(path));
+  const std::u16string init = Win::FileNameToWide(JetString(path));
   if (dataSource.OpenFromInitializationString(init.c_str()) != S_OK) return -1;
   ATL::CSession session;
   if (session.Open(dataSource) != S_OK) return -1;
@@ -232,6 +233,94 @@ TEST_F(OpenPathsTest, FailedCreationIsReportedAndRolledBack) {
   EXPECT_EQ(g_fileCalls, 2);
   EXPECT_TRUE(params.IsEmpty());
   EXPECT_EQ(StructureTables(path), 0);
+}
+
+// The files in `folder`, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whatever its bytes, a file name reaches the file system as it was given,
+// on every path, and the string handed back opens that file and describes it.
+TEST_F(OpenPathsTest, FileNamesReachTheFileSystemByteForByte) {
+  enum class Way { kJetFile, kCallback, kPromptJet, kPromptOdbc };
+  const struct {
+    const char* name;
+    Way way;
+    bool relative;  // given relative to the working folder
+  } cases[] = {
+      {"Lfa.db", Way::kJetFile, false},
+      {"M\xC3\xBCller.db", Way::kJetFile, false},                 // UTF-8
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.db", Way::kJetFile, false},   // UTF-8 beyond the code page
+      {"M\xFCller.db", Way::kJetFile, false},                      // Latin-1 bytes, no UTF-8
+      {"a;b.db", Way::kJetFile, false},
+      {" lead and trail .db ", Way::kJetFile, false},
+      {"it's \"q\".db", Way::kJetFile, false},
+      {"=w.db", Way::kJetFile, true},
+      {"=w.db", Way::kJetFile, false},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.db", Way::kCallback, false},
+      {"M\xFCller.db", Way::kCallback, false},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.db", Way::kPromptJet, false},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA.db", Way::kPromptOdbc, false},
+  };
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " way " + std::to_string(int(c.way)) + (c.relative ? " relative" : ""));
+    const std::string folder = Path(("case" + std::to_string(n++)).c_str());
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + c.name;
+    WriteFileBytes(path, "");
+    std::filesystem::current_path(folder);
+    const std::string given = c.relative ? std::string(c.name) : path;
+
+    ModelAccessor accessor;
+    DbGen::CI_DbOpenParams params;
+    bool chosen = true;
+    try {
+      switch (c.way) {
+        case Way::kJetFile:
+          accessor.InitMsJetFile(given.c_str(), params);
+          break;
+        case Way::kCallback:
+          g_files = {given};
+          chosen = accessor.DoOpenDlg(params, nullptr, &GetFile);
+          break;
+        case Way::kPromptJet:
+          ui.prompts = {JetString(given)};
+          chosen = accessor.DoOpenDlg(params, nullptr, nullptr);
+          break;
+        case Way::kPromptOdbc:
+          ui.prompts = {OdbcString(given)};
+          chosen = accessor.DoOpenDlg(params, nullptr, nullptr);
+          break;
+      }
+    } catch (DbGen::CException* e) {
+      ADD_FAILURE() << "raised 0x" << std::hex << e->m_hr;
+      e->Delete();
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(CreationCalls(accessor.calls), kCreation);
+    LONG hr = 0;
+    EXPECT_TRUE(accessor.Open(params, &hr)) << std::hex << hr;
+    std::filesystem::current_path(workingFolder);
+    EXPECT_TRUE(accessor.IsOpen());
+
+    // The structure went into that file, and no other file was made.
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{c.name});
+    // Described by its name (A-Z lowered), or by the whole path as given.
+    Aux::CStringEx description;
+    accessor.GetDescription(description);
+    EXPECT_EQ(description.str(), c.relative ? std::string(c.name) : Win::FoldAscii(c.name));
+    Aux::CStringEx whole;
+    EXPECT_EQ(params.GetDatabaseDescription(whole, 1), !c.relative);
+    EXPECT_EQ(whole.str(), given);
+    accessor.Close();
+  }
 }
 
 TEST_F(OpenPathsTest, OtherErrorsEndTheLoop) {

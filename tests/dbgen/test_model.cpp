@@ -260,7 +260,7 @@ namespace {
 // A data source and session of their own on a file.
 struct RawConnection {
   explicit RawConnection(const std::string& path) {
-    const std::u16string init = Win::AnsiToWide(JetString(path));
+    const std::u16string init = Win::FileNameToWide(JetString(path));
     EXPECT_EQ(dataSource.OpenFromInitializationString(init.c_str()), S_OK);
     EXPECT_EQ(session.Open(dataSource), S_OK);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/oledb/oledb.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -78,6 +79,37 @@ TEST(InitString, BuildsWhatParsesBackAndDropsPasswordOnRequest) {
   EXPECT_EQ(*odbc.Find(u"DBQ"), u"/data/a b.db");
   EXPECT_EQ(*odbc.Find(u"PageTimeout"), u"5");
   EXPECT_EQ(odbc.Find(u"PWD"), nullptr);
+}
+
+TEST(InitString, ValuesThatWouldNotReadBackAreQuoted) {
+  const struct {
+    const char16_t* value;
+    const char16_t* built;  // the pair as written
+  } cases[] = {
+      {u"/data/Lfa.db", u"Data Source=/data/Lfa.db"},
+      {u"=w.db", u"Data Source=\"=w.db\""},
+      {u"==", u"Data Source=\"==\""},
+      {u"a=b.db", u"Data Source=a=b.db"},
+      {u"a;b.db", u"Data Source=\"a;b.db\""},
+      {u" lead.db", u"Data Source=\" lead.db\""},
+      {u"trail.db ", u"Data Source=\"trail.db \""},
+      {u"say \"hi\".db", u"Data Source='say \"hi\".db'"},
+      {u"it's.db", u"Data Source=\"it's.db\""},
+      {u"both'\".db", u"Data Source=\"both'\"\".db\""},
+      {u"", u"Data Source="},
+  };
+  for (const auto& c : cases) {
+    KeyValueList list;
+    list.Set(Oledb::kKeyDataSource, c.value);
+    list.Set(Oledb::kKeyMode, u"16");
+    const std::u16string built = list.Build();
+    EXPECT_EQ(built, std::u16string(c.built) + u";Mode=16");
+    KeyValueList back;
+    ASSERT_TRUE(back.Parse(built)) << Win::WideToUtf8(built);
+    ASSERT_NE(back.Find(Oledb::kKeyDataSource), nullptr);
+    EXPECT_EQ(*back.Find(Oledb::kKeyDataSource), c.value) << Win::WideToUtf8(built);
+    EXPECT_EQ(*back.Find(Oledb::kKeyMode), u"16");
+  }
 }
 
 TEST(InitString, OdbcBracesAndModes) {

@@ -31,6 +31,36 @@ TEST(Text, MalformedUtf8StaysInBounds) {
   }
 }
 
+TEST(Text, FileNamesKeepEveryByte) {
+  // Any byte string, UTF-8 or not, comes back as it was.
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += char(c);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {"ASCII", "/home/u/Lfa.db", u"/home/u/Lfa.db"},
+      {"UTF-8", "/d/M\xC3\xBCller.db", u"/d/M\u00FCller.db"},
+      {"UTF-8, not in the code page", "\xC5\x81\xC3\xB3" "d\xC5\xBA.db", u"\u0141\u00F3d\u017A.db"},
+      {"four-byte character", "\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"Latin-1 bytes", "M\xFCller.db", u"M\xDCFCller.db"},
+      {"cut sequence at the end", "a\xC3", u"a\xDCC3"},
+      {"encoded surrogate", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},
+      {"real U+FFFD", "\xEF\xBF\xBD", u"\uFFFD"},
+      {"every byte", all, u""},
+  };
+  for (const auto& c : cases) {
+    const std::u16string wide = Win::FileNameToWide(c.bytes);
+    if (!c.wide.empty()) EXPECT_EQ(wide, c.wide) << c.name;
+    EXPECT_EQ(Win::WideToFileName(wide), c.bytes) << c.name;
+  }
+  // Wide text from elsewhere (a prompt's answer) reaches the file system as UTF-8.
+  EXPECT_EQ(Win::WideToFileName(u"\u0141\u00F3d\u017A.db"), "\xC5\x81\xC3\xB3"
+                                                             "d\xC5\xBA.db");
+  EXPECT_EQ(Win::WideToFileName(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone high surrogate
+}
+
 TEST(Text, WindowsConversionCalls) {
   WCHAR wide[8];
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, nullptr, 0), 3);
