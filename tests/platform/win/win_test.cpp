@@ -52,7 +52,9 @@ TEST(Text, FileNamesKeepEveryByte) {
   };
   for (const auto& c : cases) {
     const std::u16string wide = Win::FileNameToWide(c.bytes);
-    if (!c.wide.empty()) EXPECT_EQ(wide, c.wide) << c.name;
+    if (!c.wide.empty()) {
+      EXPECT_EQ(wide, c.wide) << c.name;
+    }
     EXPECT_EQ(Win::WideToFileName(wide), c.bytes) << c.name;
   }
   // Wide text from elsewhere (a prompt's answer) reaches the file system as UTF-8.
