@@ -1,14 +1,13 @@
 #include "platform/oledb/engine.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
-#include <mutex>
-#include <set>
-#include <tuple>
+#include <cstring>
 
 #include "platform/oledb/oledberr.h"
 
@@ -59,6 +58,9 @@ ConnectionState::~ConnectionState() {
   Flush();
   if (db) {
     if (localTransaction || !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The last connection to the file checkpoints in full as it closes;
+    // another one only copies what readers no longer need.
+    if (m_checkpointPending) TryCheckpoint();
     sqlite3_close_v2(db);
   }
 }
@@ -98,6 +100,8 @@ void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt) {
   } else {
     sqlite3_finalize(stmt);
   }
+  // A read of this connection may have been what held the checkpoint back.
+  if (m_checkpointPending) TryCheckpoint();
 }
 
 namespace {
@@ -138,6 +142,7 @@ int ConnectionState::Run(const std::string& sql) {
 int ConnectionState::BeginWrite(bool* began) {
   *began = false;
   if (!sqlite3_get_autocommit(db)) return SQLITE_OK;
+  PrepareWrite();
   int rc = Run(readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) *began = true;
   return rc;
@@ -147,7 +152,10 @@ int ConnectionState::FinishWrite(bool began, bool ok, std::string* message) {
   if (!began) return SQLITE_OK;
   if (ok) {
     int rc = Run("COMMIT");
-    if (rc == SQLITE_OK) return rc;
+    if (rc == SQLITE_OK) {
+      WriteEnded();
+      return rc;
+    }
     if (message) *message = sqlite3_errmsg(db);
     Rollback();
     return rc;
@@ -169,6 +177,40 @@ int ConnectionState::Rollback(std::string* message) {
 }
 
 std::string ConnectionState::ErrorMessage() const { return db ? sqlite3_errmsg(db) : std::string(); }
+
+int ConnectionState::PrepareWrite() {
+  if (readOnly || m_modeSettled || !sqlite3_get_autocommit(db)) return SQLITE_OK;
+  // The engine keeps the old mode while a statement of this connection still
+  // reads, and fails while another program holds a read in rollback mode:
+  // the next write tries again. The write itself goes on in the old mode,
+  // whose commits are durable as well.
+  const char* wanted = walPossible ? "wal" : "delete";
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, walPossible ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", -1, &stmt,
+                              nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* mode = sqlite3_column_text(stmt, 0);
+    const std::string answer = mode ? reinterpret_cast<const char*>(mode) : "";
+    wal = answer == "wal";
+    m_modeSettled = answer == wanted;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+void ConnectionState::WriteEnded() {
+  if (wal) TryCheckpoint();
+}
+
+void ConnectionState::TryCheckpoint() {
+  // PASSIVE never waits: it copies the frames that no open read still needs
+  // and leaves the rest for a later try. The engine refuses it (at once)
+  // while this connection has a transaction or a statement open.
+  int log = -1, copied = -1;
+  const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+  m_checkpointPending = wal && !(rc == SQLITE_OK && log == copied);
+}
 
 // ---------------------------------------------------------------------------
 // Results
@@ -207,27 +249,50 @@ HRESULT MapResult(int rc, const std::string& message) {
 
 namespace {
 
-// Files whose structure this process has checked, by identity and state, so
-// that a file opened again and again (a dialog path opens it three times) is
-// checked once as long as nobody changes it.
-struct CheckedFile {
-  dev_t dev;
-  ino_t ino;
-  off_t size;
-  std::int64_t mtimeNs;
-  bool operator<(const CheckedFile& o) const {
-    return std::tie(dev, ino, size, mtimeNs) < std::tie(o.dev, o.ino, o.size, o.mtimeNs);
-  }
-};
-std::mutex g_checkedMutex;
-std::set<CheckedFile> g_checked;
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-CheckedFile Identity(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size,
-          std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+// Whether the file starts with the database header. Only a 0-byte file is a
+// database without one (an empty database).
+bool HasDatabaseHeader(const std::string& path) {
+  static const char kHeader[16] = "SQLite format 3";  // with its NUL
+  char head[16];
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = pread(fd, head, sizeof head, 0);
+  close(fd);
+  return got == ssize_t(sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+// File systems whose shared memory is not shared between the machines that
+// open a file (the WAL index lives in a mapped file beside the database).
+bool OnNetworkFileSystem(const std::string& path) {
+  struct statfs fs;
+  if (statfs(path.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x5346414FUL:  // AFS
+    case 0x73757245UL:  // Coda
+    case 0x564CUL:      // NCP
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x0BD00BD0UL:  // Lustre
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the connection's file can map the WAL index.
+bool HasSharedMemory(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return false;
+  return file->pMethods->iVersion >= 2 && file->pMethods->xShmMap != nullptr;
+}
 
 }  // namespace
 
@@ -253,6 +318,10 @@ HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
     *error = "'" + pathIn + "' is not a file.";
     return E_FAIL;
   }
+  if (st.st_size > 0 && !HasDatabaseHeader(path)) {
+    *error = "file is not a database";
+    return E_FAIL;
+  }
   // Write-protected as the read-only attribute is: by the mode bits for
   // everybody (the super-user included), or by the permissions of the caller.
   const bool writeProtected =
@@ -272,10 +341,17 @@ HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
   sqlite3_extended_result_codes(conn->db, 1);
   sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
 
-  // Reading the schema reads and checks the header (a file that is not a
-  // database fails here with nothing written to it), rolls back what a
-  // crashed writer left in a hot journal, and finds a file shorter than its
-  // header says.
+  // Every commit durable, the rollback journal's unlink included (EXTRA
+  // syncs the folder after it; in WAL mode it is FULL). Set before the first
+  // read, which may roll back a hot journal and then unlinks it.
+  Exec(conn->db, "PRAGMA synchronous=EXTRA");
+  Exec(conn->db, "PRAGMA foreign_keys=ON");
+
+  // Reading the schema reads and checks the header and page 1 (a file that
+  // is not a database fails here with nothing written to it), rolls back
+  // what a crashed writer left in a hot journal or recovers the WAL, and
+  // finds a file shorter than its header says. It reads nothing else: a
+  // damaged page elsewhere is reported by the read that meets it.
   sqlite3_stmt* probe = nullptr;
   rc = sqlite3_prepare_v2(conn->db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
   if (rc == SQLITE_OK) {
@@ -289,41 +365,15 @@ HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
   }
   sqlite3_finalize(probe);
 
-  // Settings of every connection. journal_mode only when the file may be
-  // written: it is a no-op on a file already in rollback mode.
-  if (!readOnly) Exec(conn->db, "PRAGMA journal_mode=DELETE");
-  Exec(conn->db, "PRAGMA synchronous=FULL");
-  Exec(conn->db, "PRAGMA foreign_keys=ON");
-
-  // The structure check, once per state of the file in this process.
-  bool checked;
-  {
-    std::lock_guard<std::mutex> lock(g_checkedMutex);
-    checked = g_checked.count(Identity(st)) != 0;
+  // The journal mode is left as the file has it until the first write.
+  conn->walPossible = !readOnly && HasSharedMemory(conn->db) && !OnNetworkFileSystem(path);
+  sqlite3_stmt* mode = nullptr;
+  if (sqlite3_prepare_v2(conn->db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(mode, 0);
+    conn->wal = text && std::strcmp(reinterpret_cast<const char*>(text), "wal") == 0;
   }
-  if (!checked && st.st_size > 0) {
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(conn->db, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(check, 0);
-      verdict = text ? reinterpret_cast<const char*>(text) : "";
-      rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK || verdict != "ok") {
-      *error = rc != SQLITE_OK ? std::string(sqlite3_errmsg(conn->db))
-                               : "the database file is damaged: " + verdict;
-      sqlite3_finalize(check);
-      return E_FAIL;
-    }
-    sqlite3_finalize(check);
-    struct stat again;
-    if (stat(path.c_str(), &again) == 0) {
-      std::lock_guard<std::mutex> lock(g_checkedMutex);
-      if (g_checked.size() > 1024) g_checked.clear();
-      g_checked.insert(Identity(again));
-    }
-  }
+  sqlite3_finalize(mode);
   *out = std::move(conn);
   return S_OK;
 }

@@ -122,17 +122,34 @@ struct ConnectionState {
   // The engine's message of the last failure.
   std::string ErrorMessage() const;
 
+  // Journal and checkpoints. A file keeps its journal mode until this
+  // connection first writes to it: PrepareWrite, called in autocommit mode
+  // before a write transaction begins, then switches it to write-ahead
+  // logging, or to the rollback journal where the file's medium cannot share
+  // the WAL index (no shared memory, a network file system). WriteEnded,
+  // called after a commit, copies the WAL back into the file without waiting
+  // for anybody; a copy that another connection's open read held back is
+  // tried again whenever a statement of this connection ends and at close.
+  int PrepareWrite();
+  void WriteEnded();
+  bool walPossible = false;  // set at the open
+  bool wal = false;          // the file is in WAL mode (as far as this connection knows)
+
  private:
+  void TryCheckpoint();
+  bool m_modeSettled = false;
+  bool m_checkpointPending = false;
   std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>> m_texts;
   std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
 };
 
-// Opens the database file `path` (UTF-8) as DESIGN requires: never created;
-// a 0-byte file is an empty database; read-only when asked to or when the
-// file is write-protected; journal_mode=DELETE, synchronous=FULL,
-// foreign_keys=ON, busy timeout; the file's header and structure checked
-// before it counts as opened. On failure returns an HRESULT (E_FAIL) with
-// the reason in *error, and the file is not changed.
+// Opens the database file `path` (UTF-8): never created; a 0-byte file is an
+// empty database, any other file must begin with the database header and
+// have a readable schema (a page damaged elsewhere is reported when it is
+// read); read-only when asked to or when the file is write-protected;
+// synchronous=EXTRA, foreign_keys=ON, busy timeout. Opening reads the header
+// and the schema only, so it costs the same at any file size, and writes
+// nothing. On failure returns an HRESULT (E_FAIL) with the reason in *error.
 HRESULT OpenDatabaseFile(const std::string& path, bool readOnlyWanted,
                          std::shared_ptr<ConnectionState>* out, std::string* error);
 

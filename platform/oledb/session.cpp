@@ -57,6 +57,7 @@ HRESULT Session::StartTransaction(ISOLEVEL isoLevel, ULONG isoFlags, ULONG* tran
   // A write transaction takes the write lock at once, so that two writers
   // wait for each other instead of failing on a lock upgrade. On a
   // read-only file the transaction only reads; its first write fails.
+  c.PrepareWrite();
   int rc = c.Run(c.readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     m_error = c.ErrorMessage();
@@ -92,6 +93,7 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
     c.Rollback();
     return XACT_E_COMMITFAILED;
   }
+  c.WriteEnded();
   if (retaining) return StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
   return S_OK;
 }
@@ -418,7 +420,10 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 
   if (entry->addConstraint) {
     std::string reason;
+    const bool own = sqlite3_get_autocommit(c.db) != 0;  // it commits on its own
+    if (own) c.PrepareWrite();
     int rc = Dialect::ApplyAddConstraint(c.db, entry->sql, &reason);
+    if (own && rc == SQLITE_OK) c.WriteEnded();
     c.Flush();
     if (rc != SQLITE_OK) {
       m_error = reason.empty() ? c.ErrorMessage() : reason;

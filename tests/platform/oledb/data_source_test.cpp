@@ -29,8 +29,12 @@ TEST(DataSource, OpeningRules) {
   const std::string text = dir.File("text.db");
   const std::string truncated = dir.File("truncated.db");
   const std::string damaged = dir.File("damaged.db");
+  const std::string oneByte = dir.File("one-byte.db");
+  const std::string headerOnly = dir.File("header-only.db");
   CreateFile(empty);
   WriteAll(text, "This is a text file and no database at all.\n");
+  WriteAll(oneByte, "\n");
+  WriteAll(headerOnly, std::string("SQLite format 3\0", 16));
   MakeDatabase(truncated);
   MakeDatabase(damaged);
   {
@@ -49,8 +53,11 @@ TEST(DataSource, OpeningRules) {
       {"missing", missing, E_FAIL},
       {"empty file", empty, S_OK},
       {"not a database", text, E_FAIL},
+      {"one byte", oneByte, E_FAIL},
+      {"a header and nothing else", headerOnly, E_FAIL},
       {"truncated", truncated, E_FAIL},
-      {"damaged pages", damaged, E_FAIL},
+      // Opening reads the schema only; the damage shows when it is read.
+      {"damaged pages", damaged, S_OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +76,22 @@ TEST(DataSource, OpeningRules) {
     if (existed) {
       EXPECT_EQ(ReadAll(c.file), before);
     }
+  }
+
+  // A damaged page is reported by the read that meets it; the file stays
+  // as it was.
+  {
+    const std::string before = ReadAll(damaged);
+    Db db;
+    ASSERT_EQ(db.Open(damaged), S_OK);
+    std::unique_ptr<Oledb::Rowset> rows;
+    HRESULT hr = db.Query("SELECT * FROM T", &rows);
+    while (hr == S_OK) hr = rows->MoveNext();
+    EXPECT_EQ(hr, E_FAIL);
+    rows.reset();
+    db.session.reset();
+    db.ds.Close();
+    EXPECT_EQ(ReadAll(damaged), before);
   }
 
   // An empty file is an empty database on which a schema can be made.

@@ -57,7 +57,7 @@ TEST(Durability, KilledInTheMiddleOfATransaction) {
   close(ready[0]);
   close(ready[1]);
   ASSERT_EQ(c, 'y');
-  EXPECT_TRUE(Exists(file + "-journal"));  // the rollback journal the crash left behind
+  EXPECT_TRUE(Exists(file + "-wal"));  // the log the crash left behind
 
   Db db;
   ASSERT_EQ(db.Open(file), S_OK) << db.ds.LastError();

@@ -60,15 +60,19 @@ class RowsetTest : public ::testing::Test {
   Db db;
 };
 
-// Whether another connection could take the file exclusively right now,
-// that is whether no row set of ours holds a read lock on it.
+// Whether no row set of ours holds a read of the file open: then another
+// connection's write can be copied from the WAL into the file in full by a
+// checkpoint that waits for nobody.
 bool FileIsFree(const std::string& file) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  bool free = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (free) sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(raw, 5000);
+  EXPECT_EQ(sqlite3_exec(raw, "PRAGMA user_version=7", nullptr, nullptr, nullptr), SQLITE_OK);
+  int log = 0, copied = 0;
+  EXPECT_EQ(sqlite3_wal_checkpoint_v2(raw, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied), SQLITE_OK);
   sqlite3_close(raw);
-  return free;
+  EXPECT_GT(log, 0);  // the file is in WAL mode
+  return log == copied;
 }
 
 TEST_F(RowsetTest, StreamsAndInsertsWithoutReadingTheTable) {
