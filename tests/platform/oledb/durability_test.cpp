@@ -1,10 +1,19 @@
 // Crash safety and sharing of one file by several processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/fault_vfs.h"
+#include "platform/oledb/engine.h"
 #include "test_db.h"
+
+extern char** environ;
 
 namespace {
 
@@ -109,6 +118,316 @@ TEST(Durability, TwoProcessesWriteTheSameFile) {
   }
   EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM Shot"), std::to_string(4 * kRows));
   EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
+}
+
+// ---------------------------------------------------------------------------
+// Sharing: a read another program leaves open
+
+// The folder of the test programs: from CTest, or this program's own.
+std::string BinDir() {
+  if (const char* dir = std::getenv("PYX_TEST_BIN_DIR")) return dir;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? std::size_t(n) : 0);
+  return path.substr(0, path.rfind('/'));
+}
+
+// The helper program, holding a read of `file` open ("raw": BEGIN and a
+// SELECT stepped once; "rowset": a half-read row set of the provider) until
+// End().
+class Reader {
+ public:
+  Reader(const char* mode, const std::string& file) {
+    const std::string program = BinDir() + "/oledb_reader_helper";
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode), const_cast<char*>(file.c_str()),
+                    nullptr};
+    EXPECT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    m_to = in[1];
+    m_from = fdopen(out[0], "r");
+    ready = Line() == "ready";
+  }
+  ~Reader() { End(); }
+  // Ends the read; true when the helper ended it cleanly.
+  bool End() {
+    if (m_pid <= 0) return m_clean;
+    (void)!write(m_to, "\n", 1);
+    close(m_to);
+    const bool done = Line() == "done";
+    fclose(m_from);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    m_clean = done && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m_clean;
+  }
+  bool ready = false;
+
+ private:
+  std::string Line() {
+    char line[256] = "";
+    if (!fgets(line, sizeof line, m_from)) return "";
+    std::string s = line;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  pid_t m_pid = 0;
+  int m_to = -1;
+  FILE* m_from = nullptr;
+  bool m_clean = false;
+};
+
+std::string Count(const std::string& file) { return RawQuery(file, "SELECT count(*) FROM Shot"); }
+
+// The three ways the provider writes: a statement outside a transaction, a
+// local transaction, and an insert through a row set. Each reports its result;
+// `elapsed` gets the longest time one of them took.
+std::vector<HRESULT> WriteThreeWays(Db& db, const std::string& prefix, std::chrono::milliseconds* elapsed) {
+  std::vector<HRESULT> results;
+  *elapsed = std::chrono::milliseconds(0);
+  auto timed = [&](auto work) {
+    const auto start = std::chrono::steady_clock::now();
+    results.push_back(work());
+    *elapsed = std::max(*elapsed, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - start));
+  };
+  timed([&] { return db.Exec("INSERT INTO Shot VALUES ('" + prefix + "auto', NULL)"); });
+  timed([&] {
+    HRESULT hr = db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr);
+    if (hr == S_OK && !InsertRows(db, prefix + "tx-", 5)) hr = E_FAIL;
+    HRESULT commit = db.session->Commit(false, XACTTC_SYNC, 0);
+    return hr == S_OK ? commit : hr;
+  });
+  timed([&] {
+    std::unique_ptr<Oledb::Rowset> rows;
+    HRESULT hr = db.Query("SELECT * FROM Shot", &rows);
+    if (FAILED(hr)) return hr;
+    char id[41];
+    std::snprintf(id, sizeof id, "%srowset", prefix.c_str());
+    std::vector<Oledb::Binding> b = {Bind(1, DBTYPE_STR, id, sizeof id)};
+    return rows->Insert(b.data(), 1);
+  });
+  return results;
+}
+
+// A file with table Shot and three rows, made through the provider.
+void MakeSharedFile(const std::string& file) {
+  MakeTable(file);
+  Db db;
+  ASSERT_EQ(db.Open(file), S_OK);
+  ASSERT_TRUE(InsertRows(db, "old-", 3));
+}
+
+TEST(Sharing, AReadOpenInAnotherProgramDoesNotHoldUpWrites) {
+  for (const char* mode : {"raw", "rowset"}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string file = dir.File("shared.db");
+    MakeSharedFile(file);
+    Db db;
+    ASSERT_EQ(db.Open(file), S_OK);
+    Reader reader(mode, file);
+    ASSERT_TRUE(reader.ready);
+    std::chrono::milliseconds elapsed;
+    const std::vector<HRESULT> results = WriteThreeWays(db, "new-", &elapsed);
+    EXPECT_EQ(results, std::vector<HRESULT>(3, S_OK));
+    // Within their own time, not after the busy timeout.
+    EXPECT_LT(elapsed.count(), Oledb::kBusyTimeoutMs / 2);
+    // In the file, for every other program, while the read is still open.
+    EXPECT_EQ(Count(file), "10");
+    ASSERT_TRUE(reader.End());
+
+    // Idle with no read open, the file alone holds every commit: the
+    // checkpoint the read held back ran when this connection's next
+    // statement ended.
+    std::unique_ptr<Oledb::Rowset> rows;
+    ASSERT_EQ(db.Query("SELECT * FROM Shot", &rows), S_OK);
+    ASSERT_EQ(rows->MoveNext(), S_OK);
+    rows.reset();
+    const std::string copy = dir.File("copy.db");
+    WriteAll(copy, ReadAll(file));
+    EXPECT_FALSE(Exists(copy + "-wal"));
+    EXPECT_EQ(Count(copy), "10");
+  }
+}
+
+// Without shared memory the provider keeps the rollback journal, where a
+// writer must wait for readers: the write then fails after the busy timeout,
+// and reports it. One write per case: each waits the whole timeout.
+TEST(Sharing, InRollbackModeAWriteHeldUpByAReadFailsAndSaysSo) {
+  struct Case {
+    const char* reader;
+    bool transaction;
+  } cases[] = {{"raw", false}, {"rowset", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    TempDir dir;
+    const std::string file = dir.File("shared.db");
+    fault_vfs::Scope vfs;
+    fault_vfs::HideSharedMemory(true);
+    MakeSharedFile(file);
+    ASSERT_EQ(RawQuery(file, "PRAGMA journal_mode"), "delete");
+    Db db;
+    ASSERT_EQ(db.Open(file), S_OK);
+    Reader reader(c.reader, file);
+    ASSERT_TRUE(reader.ready);
+    if (c.transaction) {
+      ASSERT_EQ(db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr), S_OK);
+      ASSERT_TRUE(InsertRows(db, "new-", 2));
+      EXPECT_EQ(db.session->Commit(false, XACTTC_SYNC, 0), XACT_E_COMMITFAILED);
+      EXPECT_FALSE(db.session->InTransaction());
+    } else {
+      EXPECT_EQ(db.Exec("INSERT INTO Shot VALUES ('new-auto', NULL)"), E_FAIL);
+    }
+    ASSERT_TRUE(reader.End());
+    EXPECT_EQ(Count(file), "3");
+    // Once the read has ended, writes go through.
+    EXPECT_EQ(db.Exec("INSERT INTO Shot VALUES ('later', NULL)"), S_OK);
+    EXPECT_EQ(Count(file), "4");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Journal mode
+
+TEST(JournalMode, AFileChangesOnlyWhenItIsWrittenTo) {
+  TempDir dir;
+  const std::string file = dir.File("other.db");
+  {
+    // A file another program made, in rollback mode.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE Shot (Id varchar (40) NOT NULL,"
+                           " strRemark varchar (255) NULL); INSERT INTO Shot VALUES ('a', 'b')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  const std::string before = ReadAll(file);
+  struct Case {
+    const char* name;
+    const char* mode;  // the Mode of the initialization string
+  } cases[] = {{"read", "Share Deny None"}, {"read-only open", "Read"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Oledb::DataSource ds;
+    ASSERT_EQ(ds.OpenFromInitializationString(u"Provider=Microsoft.Jet.OLEDB.4.0;Mode=" + Win::Utf8ToWide(c.mode) +
+                                              u";Data Source=" + Win::Utf8ToWide(file)),
+              S_OK);
+    std::unique_ptr<Oledb::Session> session;
+    ASSERT_EQ(ds.CreateSession(&session), S_OK);
+    std::unique_ptr<Oledb::Command> cmd;
+    ASSERT_EQ(session->CreateCommand(&cmd), S_OK);
+    ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, u"SELECT * FROM Shot"), S_OK);
+    std::unique_ptr<Oledb::Rowset> rows;
+    ASSERT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+    while (rows->MoveNext() == S_OK) {
+    }
+    rows.reset();
+    cmd.reset();
+    session.reset();
+    ds.Close();
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_FALSE(Exists(file + "-wal"));
+  }
+
+  // The first write switches the file to write-ahead logging (header bytes
+  // 18 and 19 say which) and leaves the file alone holding the commit.
+  Db db;
+  ASSERT_EQ(db.Open(file), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Shot VALUES ('c', 'd')"), S_OK);
+  const std::string after = ReadAll(file);
+  ASSERT_GT(after.size(), 20u);
+  EXPECT_EQ(after[18], 2);
+  EXPECT_EQ(after[19], 2);
+  const std::string copy = dir.File("copy.db");
+  WriteAll(copy, after);
+  EXPECT_EQ(Count(copy), "2");
+}
+
+// ---------------------------------------------------------------------------
+// Power cuts
+
+// A value read as the next program to open the file reads it (rolling back a
+// journal the cut left behind).
+std::string AfterReboot(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result = "<cannot open>";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    else
+      result = std::string("<") + sqlite3_errmsg(db) + ">";
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// A commit with a cut at every write, truncation, sync and unlink it makes,
+// and right after it: the file opens and holds the state before or after it,
+// never a part, and a commit reported done is there.
+TEST(PowerCut, ACommitIsAllOrNothingAndACommitReportedDoneSurvives) {
+  TempDir dir;
+  const std::string made = dir.File("made.db");
+  MakeSharedFile(made);  // in WAL mode
+  const std::string madeRollback = dir.File("made-rollback.db");
+  {
+    fault_vfs::Scope vfs;
+    fault_vfs::HideSharedMemory(true);
+    MakeSharedFile(madeRollback);
+  }
+  ASSERT_EQ(RawQuery(madeRollback, "PRAGMA journal_mode"), "delete");
+  using fault_vfs::Op;
+  for (bool rollback : {false, true}) {
+    const std::string image = ReadAll(rollback ? madeRollback : made);
+    for (Op op : {Op::Write, Op::Sync, Op::Truncate, Op::Delete}) {
+      for (long n = 1;; ++n) {
+        SCOPED_TRACE(::testing::Message() << (rollback ? "rollback" : "wal") << " op " << int(op) << " n " << n);
+        const std::string file = dir.File("cut.db");
+        for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::remove((file + extra).c_str());
+        WriteAll(file, image);
+        fault_vfs::Scope vfs;
+        fault_vfs::HideSharedMemory(rollback);
+        HRESULT commit = E_FAIL;
+        bool cutDuringTheWork = false;
+        {
+          Db db;
+          ASSERT_EQ(db.Open(file), S_OK);
+          fault_vfs::StartPowerTracking();
+          fault_vfs::CutPowerAt(op, n);
+          if (db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr) == S_OK &&
+              InsertRows(db, "new-", 30))
+            commit = db.session->Commit(false, XACTTC_SYNC, 0);
+          cutDuringTheWork = fault_vfs::PowerIsCut();
+          fault_vfs::CutPower();  // right after the commit, if not before
+        }
+        fault_vfs::PowerOn();
+        const std::string rows = AfterReboot(file, "SELECT count(*) FROM Shot");
+        if (commit == S_OK) {
+          EXPECT_EQ(rows, "33");
+        } else {
+          EXPECT_TRUE(rows == "3" || rows == "33") << rows;
+        }
+        EXPECT_EQ(AfterReboot(file, "PRAGMA integrity_check"), "ok");
+        if (!cutDuringTheWork) break;
+        ASSERT_LT(n, 500);
+      }
+    }
+  }
 }
 
 }  // namespace
