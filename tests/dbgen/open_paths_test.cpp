@@ -309,9 +309,11 @@ TEST_F(OpenPathsTest, FileNamesReachTheFileSystemByteForByte) {
     std::filesystem::current_path(workingFolder);
     EXPECT_TRUE(accessor.IsOpen());
 
-    // The structure went into that file, and no other file was made.
+    // The structure went into that file, and no other file was made (but
+    // the write-ahead log and its index beside it while the file is open).
     EXPECT_GT(std::filesystem::file_size(path), 0u);
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{c.name});
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{c.name, std::string(c.name) + "-shm",
+                                                         std::string(c.name) + "-wal"}));
     // Described by its name (A-Z lowered), or by the whole path as given.
     Aux::CStringEx description;
     accessor.GetDescription(description);
