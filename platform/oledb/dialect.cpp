@@ -374,6 +374,7 @@ struct Source {
   bool group = false;
   size_t b = 0, e = 0;              // a table reference: its tokens, name and alias
   std::string ref;                  // the folded name by which conditions refer to it
+  bool aliased = false;             // a table reference with an alias
   std::unique_ptr<JoinExpr> inner;  // a parenthesised join
 };
 
@@ -478,6 +479,11 @@ class FromParser {
       src.group = true;
       src.inner = ParseExpr(depth + 1);
       if (!src.inner || i_ >= t_.size() || !IsPunct(t_[i_], ")")) return false;
+      // SQLite takes "(A x)" for plain "A": one table in parentheses loses its
+      // alias, so that conditions name it "A". Without the parentheses "x"
+      // would hide "A", and texts that ran would fail. Such a group is left
+      // as written.
+      if (src.inner->steps.empty() && src.inner->first.aliased) return false;
       ++i_;
       rewritable_ = true;
       // A parenthesised join carries no alias.
@@ -494,8 +500,10 @@ class FromParser {
     if (i_ < t_.size() && IsWord(t_[i_], "AS")) {
       if (++i_ >= t_.size() || !IsName(t_[i_])) return false;
       src.ref = FoldAscii(NameOf(t_[i_++]));
+      src.aliased = true;
     } else if (i_ < t_.size() && IsName(t_[i_]) && !EndsTableReference(t_[i_])) {
       src.ref = FoldAscii(NameOf(t_[i_++]));
+      src.aliased = true;
     }
     if (i_ < t_.size() && IsAnyWord(t_[i_], {"INDEXED", "NOT"})) return false;
     src.e = i_;
@@ -1148,9 +1156,15 @@ Result AddConstraints(sqlite3* db, const AddConstraint& statement) {
   return std::nullopt;
 }
 
+// SQLite reads a statement up to its first NUL character and ignores the
+// rest, whatever length the caller gives; every rewrite reads no further, so
+// that it never acts on text the engine does not run.
+std::string_view UpToNul(std::string_view sql) { return sql.substr(0, sql.find('\0')); }
+
 }  // namespace
 
-std::string Rewrite(std::string_view sql) {
+std::string Rewrite(std::string_view text) {
+  const std::string_view sql = UpToNul(text);
   const std::optional<Tokens> t = Tokenize(sql);
   if (!t || t->empty()) return std::string(sql);
   std::optional<std::string> out;
@@ -1164,15 +1178,16 @@ std::string Rewrite(std::string_view sql) {
   return out ? std::move(*out) : std::string(sql);
 }
 
-bool IsAddConstraint(std::string_view sql) {
-  const std::optional<Tokens> t = Tokenize(sql);
+bool IsAddConstraint(std::string_view text) {
+  const std::optional<Tokens> t = Tokenize(UpToNul(text));
   if (!t) return false;
   const size_t i = SkipAlterTable(*t);
   return i != npos && i + 1 < t->size() && IsWord((*t)[i], "ADD") &&
          IsWord((*t)[i + 1], "CONSTRAINT");
 }
 
-int ApplyAddConstraint(sqlite3* db, std::string_view sql, std::string* error) {
+int ApplyAddConstraint(sqlite3* db, std::string_view text, std::string* error) {
+  const std::string_view sql = UpToNul(text);
   auto report = [&](const Failure& f) {
     if (error) *error = f.message;
     return f.rc;

@@ -41,7 +41,9 @@ struct sqlite3;
 namespace Oledb::Dialect {
 
 // Rewrites of one statement that SQLite then prepares as it is. Returns the
-// text unchanged when nothing applies. UTF-8 in, UTF-8 out.
+// text unchanged when nothing applies. UTF-8 in, UTF-8 out. Like SQLite, all
+// three functions read a text only up to its first NUL character: what
+// follows is not returned and not acted on.
 std::string Rewrite(std::string_view sql);
 
 // True for ALTER TABLE <t> ADD CONSTRAINT ... (one or several constraints).

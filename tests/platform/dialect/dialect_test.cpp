@@ -379,6 +379,63 @@ TEST(DialectRewrite, JoinShapes) {
   }
 }
 
+// Texts that gave other rows, or failed, after the rewrite: each must give
+// the rows of the text as the engine runs it.
+TEST(DialectRewrite, RunsWhatTheEngineRuns) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      // The engine stops at the NUL: a WHERE after it must not turn the LEFT
+      // JOIN into an INNER one.
+      "SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k\0 WHERE A.v = 3"s,
+      "SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k;\0SELECT 1"s,
+      // One table in parentheses loses its alias in SQLite: "(A x)" is "A".
+      "SELECT A.* FROM C RIGHT JOIN (A x) ON C.k = A.k"s,
+      "SELECT A.*, C.* FROM C RIGHT JOIN ((A x)) ON C.k = A.k"s,
+      "SELECT A.*, B.* FROM B RIGHT JOIN (A) ON A.k = B.k"s,
+  };
+  Connection db(":memory:");
+  db.MustExec(
+      "CREATE TABLE A (k int, v int); CREATE TABLE B (k int, y int); CREATE TABLE C (k int);"
+      "INSERT INTO A VALUES (1, 3), (2, 4), (3, 3), (4, 1), (NULL, 3);"
+      "INSERT INTO B VALUES (1, 2), (3, 5), (7, 7); INSERT INTO C VALUES (1), (3), (9);");
+  // Prepares the whole of `sql`, NUL and all, as the provider does.
+  auto rows = [&](const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    Rows out;
+    if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+      out.push_back({"error", sqlite3_errmsg(db)});
+      return out;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      Row row;
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) row.push_back(Render(stmt, c));
+      out.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.c_str());
+    const Rows asWritten = rows(text);
+    ASSERT_GT(asWritten.size(), 1u);
+    ASSERT_NE(asWritten[0][0], "error") << asWritten[0][1];
+    EXPECT_EQ(rows(Rewrite(text)), asWritten) << Rewrite(text);
+  }
+  // Nothing past the NUL reaches the engine, nor the rewritten text.
+  EXPECT_EQ(Rewrite("SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k\0 WHERE A.v = 3"s),
+            "SELECT A.*, B.* FROM B LEFT JOIN A ON A.k = B.k");
+  EXPECT_FALSE(IsAddConstraint("ALTER TABLE A\0 ADD CONSTRAINT P PRIMARY KEY (k)"s));
+  // A constraint after the NUL is not carried out.
+  std::string message;
+  EXPECT_EQ(ApplyAddConstraint(
+                db, "ALTER TABLE B ADD CONSTRAINT PK_B PRIMARY KEY (k)\0, CONSTRAINT U UNIQUE (y)"s,
+                &message),
+            SQLITE_OK)
+      << message;
+  EXPECT_EQ(One(db, "SELECT group_concat(name) FROM sqlite_schema WHERE type = 'index'"), "t:PK_B");
+}
+
 // --- the schemas of both models -------------------------------------------
 
 class DialectSchema : public testing::TestWithParam<std::string> {};
