@@ -23,7 +23,9 @@ function(pyx_add_library name)
   # Static locals of exported inline functions would otherwise become unique
   # symbols, which pin a library in memory: dlclose could never unload it and
   # its shut-down would run only at process exit.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   if(ARG_HIDDEN)

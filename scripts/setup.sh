@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build's Debian packages where they are missing.
+# Installs the build's Debian packages where they are missing (clang, its
+# runtime libraries and llvm's symbolizer for the fuzz build of scripts/fuzz.sh).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsqlite3-dev uuid-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(g++ cmake make pkg-config libsqlite3-dev uuid-dev libgtest-dev libgmock-dev libbenchmark-dev
+          clang libclang-rt-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
