@@ -25,6 +25,16 @@ void Note::Serialize(CArchive& ar) {
     ar >> m_strText;
 }
 
+IMPLEMENT_SERIAL(MeasurementNotes, DbGen::CI_Object, 1)
+
+void MeasurementNotes::Serialize(CArchive& ar) {
+  DbGen::CI_Object::Serialize(ar);
+  if (ar.IsStoring())
+    ar << m_strInstrument << m_strNote;
+  else
+    ar >> m_strInstrument >> m_strNote;
+}
+
 void Work::CreateSchema(const std::string& path) {
   Work work;
   DbGen::CI_DbOpenParams params;
@@ -102,6 +112,60 @@ CAuxUUID Work::StoreMeasurement(int points) {
 void Work::ModifyNote(const CAuxUUID& mment, const char* text) {
   const Note note(text);
   ModifyBlobObject(mment, BLOB_Mment, note, nullptr);
+}
+
+int Work::ReadBack() {
+  int shots = 0;
+  Pyd::CKeyArray<Pyd::KMment> mments;
+  Tab_Mment()->GetKeys(&mments);
+  for (int m = 0; m < mments.GetSize(); ++m) {
+    Pyd::DMment mment;
+    Tab_Mment()->Get(mments[m], &mment);
+    DbGen::CI_ObjectKeeper keeper;
+    GetBlobObject(mments[m].Id, BLOB_Mment, keeper);
+    if (mment.dwIdSampleStatus == DBSTATUS_S_OK) {
+      Pyd::DSample sample;
+      Tab_Sample()->Get(Pyd::KSample(mment.IdSample), &sample);
+      Pyd::CKeyArray<Pyd::KLayer> layers;
+      Tab_Layer()->SearchBySample(mment.IdSample, &layers);
+    }
+    if (mment.dwIdMetaMmStatus == DBSTATUS_S_OK) {
+      Pyd::DMetaMm series;
+      Tab_MetaMm()->Get(Pyd::KMetaMm(mment.IdMetaMm), &series);
+    }
+    Pyd::CKeyArray<Pyd::KTempStep> steps;
+    Tab_TempStep()->SearchByMment(mments[m].Id, &steps);
+    for (int t = 0; t < steps.GetSize(); ++t) {
+      Pyd::DTempStep step;
+      Tab_TempStep()->Get(steps[t], &step);
+      Pyd::CKeyArray<Pyd::KSubStep> subSteps;
+      Tab_SubStep()->SearchByTempStep(steps[t].Id, &subSteps);
+      for (int s = 0; s < subSteps.GetSize(); ++s) {
+        Pyd::DSubStep sub;
+        Tab_SubStep()->Get(subSteps[s], &sub);
+        Pyd::CKeyArray<Pyd::KShot> shotKeys;
+        Tab_Shot()->SearchBySubStep(subSteps[s].Id, &shotKeys);
+        for (int n = 0; n < shotKeys.GetSize(); ++n) {
+          Pyd::DShot shot;
+          Tab_Shot()->Get(shotKeys[n], &shot);
+          const Pyd::CIID_Shot id(shotKeys[n].Id);
+          DbGen::CArrFltPoints curve;
+          GetShotPoints(id, Pyd::POINTS_TYPE(1), curve);
+          DbGen::CArrBytes result;
+          Aux::CStringEx version;
+          GetShotResultSet(id, result, version);
+          ++shots;
+        }
+      }
+    }
+  }
+  Pyd::CKeyArray<Pyd::KMaterial> materials;
+  Tab_Material()->GetKeys(&materials);
+  for (int i = 0; i < materials.GetSize(); ++i) {
+    Pyd::DMaterial material;
+    Tab_Material()->Get(materials[i], &material);
+  }
+  return shots;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 //                          results and side-table object, in one host
 //                          transaction
 //   Work::ModifyNote       a Modify of the measurement's side-table object
+//   Work::ReadBack         everything of every measurement read back
 //   Snapshot               what a file holds, read with SQLite directly:
 //                          the checks, the row count of every table, the
 //                          side-table object's text
@@ -34,6 +35,21 @@ class Note : public DbGen::CI_Object {
   CString m_strText;
 };
 
+// The side-table object of the sample host's measurements, read as the
+// sample host reads it.
+class MeasurementNotes : public DbGen::CI_Object {
+  DECLARE_SERIAL(MeasurementNotes)
+ public:
+  MeasurementNotes() = default;
+  MeasurementNotes(const MeasurementNotes& other)
+      : DbGen::CI_Object(other), m_strInstrument(other.m_strInstrument), m_strNote(other.m_strNote) {}
+  Aux::CObj* Clone() const override { return new MeasurementNotes(*this); }
+  void Serialize(CArchive& ar) override;
+
+  CString m_strInstrument;
+  CString m_strNote;
+};
+
 class Work : public Pyd::CDatabaseAccessor {
  public:
   // Makes `path` a laser-flash database file (schema created on an empty file)
@@ -50,6 +66,11 @@ class Work : public Pyd::CDatabaseAccessor {
   CAuxUUID StoreMeasurement(int points = 50);
   // Rewrites the side-table object of measurement `mment`.
   void ModifyNote(const CAuxUUID& mment, const char* text);
+  // Reads every measurement back as a host shows it: its record, side-table
+  // object, steps, shots, curves and results, its sample and series. Returns
+  // the number of shots read; raises the database exception, or the archive
+  // exception for a side-table object that does not load.
+  int ReadBack();
 };
 
 struct Snapshot {
