@@ -54,6 +54,7 @@ TEST(InitString, BuildsWhatParsesBackAndDropsPasswordOnRequest) {
   list.Set(u"Extended Properties", u"DSN=x;DBQ=/data/a b.db;PWD=inner;PageTimeout=5;");
   list.Set(u"Odd=Key", u" padded ");
   list.Set(u"Unknown", u"plain");
+  list.Set(u"Leading", u"==x");  // unquoted, it would read as a key "Leading="
 
   const std::u16string full = list.Build(true);
   KeyValueList back;
