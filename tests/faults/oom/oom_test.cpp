@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -94,17 +95,19 @@ Outcome RunArmed(long failAt, bool persistent, const std::function<void()>& work
 std::vector<long> FaultPoints(long total) {
   constexpr long kEvery = 120;
   constexpr long kSpread = 180;
-  long step = 1;
-  if (const char* every = std::getenv("PYX_OOM_EVERY")) step = std::max(1L, std::atol(every));
+  const char* every = std::getenv("PYX_OOM_EVERY");
+  const bool all = every != nullptr && std::string(every) == "1";
   std::vector<long> points;
-  for (long n = 1; n <= total; n += step) {
-    points.push_back(n);
-    if (step == 1 && n >= kEvery) break;
-  }
-  if (step == 1 && total > kEvery) {
+  for (long n = 1; n <= total && (all || n <= kEvery); ++n) points.push_back(n);
+  if (!all && total > kEvery) {
+    // Evenly spread, each a little off its grid point so that runs with
+    // other totals hit other allocations.
     const long stride = std::max(1L, (total - kEvery) / kSpread);
-    for (long k = 0, n = kEvery + 1; n <= total; ++k, n = kEvery + 1 + k * stride + (k * 7) % stride)
+    for (long k = 0;; ++k) {
+      const long n = kEvery + 1 + k * stride + (k * 7) % stride;
+      if (n > total) break;
       points.push_back(n);
+    }
   }
   points.push_back(total + 1);  // the work completes: nothing fails
   return points;
