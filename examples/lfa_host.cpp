@@ -23,6 +23,7 @@
 #include "platform/mfc/coledatetime.h"
 #include "platform/format/format_info.h"
 #include "platform/oledb/oledb.h"
+#include "platform/win/error_info.h"
 #include "platform/win/text.h"
 #include "platform/win/ui.h"
 #include "pyd/database_accessor.h"
@@ -93,6 +94,24 @@ double UnpackDiffusivity(const DbGen::CArrBytes& bytes) {
   return value;
 }
 
+// "0x80004005: file is not a database": the HRESULT of a failure and the
+// engine's text beside it, taken from the thread's error object (just the
+// number when the failure left no text).
+std::string DescribeFailure(LONG hr) {
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%08X", static_cast<unsigned>(hr));
+  std::string description = number;
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) == S_OK) {
+    BSTR text = nullptr;
+    if (SUCCEEDED(info->GetDescription(&text)) && SysStringLen(text) > 0)
+      description += ": " + Win::WideToFileName(std::u16string_view(text, SysStringLen(text)));
+    SysFreeString(text);
+    info->Release();
+  }
+  return description;
+}
+
 class LfaHost : public Pyd::CDatabaseAccessor {
  public:
   // Makes `file` a laser-flash database (creating the structure in a new or
@@ -102,7 +121,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     InitMsJetFile(file, params);
     LONG hr = 0;
     if (!Open(params, &hr)) {
-      std::printf("The file could not be opened (0x%08X).\n", static_cast<unsigned>(hr));
+      std::printf("The file could not be opened (%s).\n", DescribeFailure(hr).c_str());
       return false;
     }
     std::printf("Database id: %s\n", GetDatabaseId().GetString());
@@ -507,7 +526,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
   } catch (DbGen::CException* e) {
-    std::fprintf(stderr, "Database error 0x%08X\n", static_cast<unsigned>(e->m_hr));
+    std::fprintf(stderr, "Database error %s\n", DescribeFailure(e->m_hr).c_str());
     e->Delete();
     status = 1;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/oledb/engine.h"
+#include "platform/oledb/error_object.h"
 #include "platform/oledb/init_string.h"
 #include "platform/oledb/provider.h"
 #include "platform/win/oleauto.h"
@@ -49,6 +50,12 @@ constexpr InitProperty kInitProperties[] = {
     {DBPROP_INIT_OLEDBSERVICES, u"OLE DB Services", VT_I4, nullptr},
 };
 
+// A failure of this file's calls: its text becomes the thread's error object.
+HRESULT Failed(HRESULT hr, const std::string& text) {
+  PostErrorObject(text);
+  return hr;
+}
+
 std::u16string Decimal(long v) {
   std::string s = std::to_string(v);
   return std::u16string(s.begin(), s.end());
@@ -80,7 +87,7 @@ HRESULT DataSource::Impl::OpenFrom(ProviderKind kind, KeyValueList list, std::st
       if (const std::u16string* v = odbc.Find(kKeyOdbcDatabase)) file = *v;
     if (file.empty()) {
       *error = "the ODBC string names no database file (DBQ)";
-      return E_FAIL;
+      return Failed(E_FAIL, *error);
     }
   }
   bool wantReadOnly = false;
@@ -90,7 +97,7 @@ HRESULT DataSource::Impl::OpenFrom(ProviderKind kind, KeyValueList list, std::st
   }
   std::shared_ptr<ConnectionState> conn;
   HRESULT hr = OpenDatabaseFile(Win::WideToFileName(file), wantReadOnly, &conn, error);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) return Failed(hr, *error);
   init = std::move(list);
   path = conn->path;
   readOnly = conn->readOnly;
@@ -104,6 +111,7 @@ DataSource::~DataSource() = default;
 
 HRESULT DataSource::Open(std::u16string_view provider, DBPROPSET* sets, ULONG setCount) {
   m_error.clear();
+  ClearErrorObject();
   if (m_impl->open) {
     m_error = "the data source is open";
     return DB_E_ALREADYINITIALIZED;
@@ -111,7 +119,7 @@ HRESULT DataSource::Open(std::u16string_view provider, DBPROPSET* sets, ULONG se
   const ProviderKind kind = KindOf(provider);
   if (kind == ProviderKind::kNone) {
     m_error = "provider not registered: " + Win::WideToUtf8(provider);
-    return REGDB_E_CLASSNOTREG;
+    return Failed(REGDB_E_CLASSNOTREG, m_error);
   }
   if (setCount && !sets) return E_INVALIDARG;
   KeyValueList list(KeyValueList::Syntax::kOleDb);
@@ -161,7 +169,7 @@ HRESULT DataSource::Open(std::u16string_view provider, DBPROPSET* sets, ULONG se
   }
   if (requiredRefused) {
     m_error = "a required initialization property was not accepted";
-    return DB_E_ERRORSOCCURRED;
+    return Failed(DB_E_ERRORSOCCURRED, m_error);
   }
   HRESULT hr = m_impl->OpenFrom(kind, std::move(list), &m_error);
   if (SUCCEEDED(hr) && optionalRefused) return DB_S_ERRORSOCCURRED;
@@ -170,6 +178,7 @@ HRESULT DataSource::Open(std::u16string_view provider, DBPROPSET* sets, ULONG se
 
 HRESULT DataSource::OpenFromInitializationString(std::u16string_view initString) {
   m_error.clear();
+  ClearErrorObject();
   if (m_impl->open) {
     m_error = "the data source is open";
     return DB_E_ALREADYINITIALIZED;
@@ -177,14 +186,14 @@ HRESULT DataSource::OpenFromInitializationString(std::u16string_view initString)
   KeyValueList list(KeyValueList::Syntax::kOleDb);
   if (!list.Parse(initString, &m_error)) {
     m_error = "the initialization string is not well formed: " + m_error;
-    return E_INVALIDARG;
+    return Failed(E_INVALIDARG, m_error);
   }
   // Without a Provider key the ODBC provider is meant.
   const std::u16string* name = list.Find(kKeyProvider);
   const ProviderKind kind = name ? KindOf(*name) : ProviderKind::kOdbc;
   if (kind == ProviderKind::kNone) {
     m_error = "provider not registered: " + Win::WideToUtf8(*name);
-    return REGDB_E_CLASSNOTREG;
+    return Failed(REGDB_E_CLASSNOTREG, m_error);
   }
   return m_impl->OpenFrom(kind, std::move(list), &m_error);
 }
@@ -213,7 +222,7 @@ HRESULT DataSource::CreateSession(std::unique_ptr<Session>* out) {
   if (!conn || conn->attached) {
     // A further session has a connection, and so a transaction, of its own.
     HRESULT hr = OpenDatabaseFile(m_impl->path, m_impl->readOnly, &conn, &m_error);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return Failed(hr, m_error);
   }
   out->reset(new Session(std::move(conn)));
   return S_OK;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/oledb/error_object.h"
 #include "platform/oledb/oledberr.h"
 
 namespace Oledb {
@@ -215,7 +216,9 @@ void ConnectionState::TryCheckpoint() {
 // ---------------------------------------------------------------------------
 // Results
 
-HRESULT MapResult(int rc, const std::string& message) {
+namespace {
+
+HRESULT ResultOf(int rc, const std::string& message) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
@@ -242,6 +245,14 @@ HRESULT MapResult(int rc, const std::string& message) {
       // Busy after the timeout, damaged or unreadable file, disk full...
       return E_FAIL;
   }
+}
+
+}  // namespace
+
+HRESULT MapResult(int rc, const std::string& message) {
+  const HRESULT hr = ResultOf(rc, message);
+  if (FAILED(hr)) PostErrorObject(message);
+  return hr;
 }
 
 // ---------------------------------------------------------------------------

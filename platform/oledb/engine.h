@@ -154,7 +154,8 @@ HRESULT OpenDatabaseFile(const std::string& path, bool readOnlyWanted,
                          std::shared_ptr<ConnectionState>* out, std::string* error);
 
 // The HRESULT for an SQLite result code. `message` is the engine's text for
-// it ("no such table: X" tells a missing table from other rejected texts).
+// it ("no such table: X" tells a missing table from other rejected texts);
+// a failure posts it as the thread's error object (error_object.h).
 HRESULT MapResult(int rc, const std::string& message);
 
 // The busy timeout of every connection, in milliseconds.

@@ -6,6 +6,7 @@
 #include "platform/oledb/convert.h"
 #include "platform/oledb/dialect.h"
 #include "platform/oledb/engine.h"
+#include "platform/oledb/error_object.h"
 #include "platform/oledb/provider.h"
 #include "platform/oledb/rowset_state.h"
 #include "platform/win/text.h"
@@ -32,6 +33,7 @@ bool Session::InTransaction() const { return m_connection->localTransaction; }
 
 HRESULT Session::StartTransaction(ISOLEVEL isoLevel, ULONG isoFlags, ULONG* transactionLevel) {
   m_error.clear();
+  ClearErrorObject();
   if (transactionLevel) *transactionLevel = 0;
   ConnectionState& c = *m_connection;
   if (c.localTransaction || !sqlite3_get_autocommit(c.db)) {
@@ -83,6 +85,7 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
   if (sqlite3_get_autocommit(c.db)) {
     // The engine already rolled the transaction back after a failure.
     m_error = "the transaction was rolled back after an earlier failure";
+    PostErrorObject(m_error);
     return XACT_E_COMMITFAILED;
   }
   int rc = c.Run("COMMIT");
@@ -90,6 +93,7 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
     // A transaction that cannot be committed is not left holding the write
     // lock: it is rolled back and the failure reported.
     m_error = c.ErrorMessage();
+    PostErrorObject(m_error);
     c.Rollback();
     return XACT_E_COMMITFAILED;
   }
@@ -327,6 +331,7 @@ bool ReadsOneTable(sqlite3_stmt* stmt, CachedStatement* entry) {
 HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
                          DBROWCOUNT* affected) {
   m_error.clear();
+  ClearErrorObject();
   if (rowset) rowset->reset();
   if (affected) *affected = -1;
   if (!m_hasText) {

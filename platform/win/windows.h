@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win/com.h"
+#include "platform/win/error_info.h"
 #include "platform/win/guid.h"
 #include "platform/win/hresult.h"
 #include "platform/win/module.h"

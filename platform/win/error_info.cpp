@@ -1,0 +1,115 @@
+#include "platform/win/error_info.h"
+
+#include <atomic>
+#include <string>
+
+#include "platform/win/text.h"
+
+namespace {
+
+class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IErrorInfo)
+      *ppv = static_cast<IErrorInfo*>(this);
+    else if (riid == IID_ICreateErrorInfo)
+      *ppv = static_cast<ICreateErrorInfo*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) override {
+    if (pGUID == nullptr) return E_INVALIDARG;
+    *pGUID = m_guid;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSource(BSTR* out) override { return Copy(m_source, out); }
+  HRESULT STDMETHODCALLTYPE GetDescription(BSTR* out) override { return Copy(m_description, out); }
+  HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* out) override { return Copy(m_helpFile, out); }
+  HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* out) override {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = m_helpContext;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetGUID(REFGUID guid) override {
+    m_guid = guid;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetSource(const OLECHAR* text) override { return Set(m_source, text); }
+  HRESULT STDMETHODCALLTYPE SetDescription(const OLECHAR* text) override { return Set(m_description, text); }
+  HRESULT STDMETHODCALLTYPE SetHelpFile(const OLECHAR* text) override { return Set(m_helpFile, text); }
+  HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD context) override {
+    m_helpContext = context;
+    return S_OK;
+  }
+
+ private:
+  ~ErrorObject() = default;
+
+  static HRESULT Copy(const std::u16string& text, BSTR* out) {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = SysAllocStringLen(text.data(), UINT(text.size()));
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  static HRESULT Set(std::u16string& field, const OLECHAR* text) {
+    if (text == nullptr)
+      field.clear();
+    else
+      field.assign(text, Win::WideLength(text));
+    return S_OK;
+  }
+
+  std::atomic<ULONG> m_refs{1};
+  GUID m_guid = GUID_NULL;
+  std::u16string m_source;
+  std::u16string m_description;
+  std::u16string m_helpFile;
+  DWORD m_helpContext = 0;
+};
+
+// The thread's error object; released when the thread ends.
+struct ThreadErrorSlot {
+  IErrorInfo* info = nullptr;
+  ~ThreadErrorSlot() {
+    if (info != nullptr) info->Release();
+  }
+};
+thread_local ThreadErrorSlot t_error;
+
+}  // namespace
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
+  if (pperrinfo == nullptr) return E_POINTER;
+  *pperrinfo = static_cast<ICreateErrorInfo*>(new ErrorObject);
+  return S_OK;
+}
+
+HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
+  if (dwReserved != 0) return E_INVALIDARG;
+  if (perrinfo != nullptr) perrinfo->AddRef();
+  IErrorInfo* const before = t_error.info;
+  t_error.info = perrinfo;
+  if (before != nullptr) before->Release();
+  return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo) {
+  if (pperrinfo == nullptr) return E_INVALIDARG;
+  *pperrinfo = nullptr;
+  if (dwReserved != 0) return E_INVALIDARG;
+  if (t_error.info == nullptr) return S_FALSE;
+  *pperrinfo = t_error.info;
+  t_error.info = nullptr;
+  return S_OK;
+}
