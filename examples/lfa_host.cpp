@@ -347,13 +347,15 @@ class LfaHost : public Pyd::CDatabaseAccessor {
         for (int n = 0; n < shots.GetSize(); ++n) {
           Pyd::DShot shot;
           Tab_Shot()->Get(shots[n], &shot);
-          std::printf("  shot %d of step %s.%s: %s, %s, diffusivity %s (error %s), %s points, deleted: %s\n", n + 1,
+          std::printf("  shot %d of step %s.%s: %s, %s, diffusivity %s (error %s), %s points in %s, deleted: %s\n",
+                      n + 1,
                       out(step.GetFmtVal_Index(a, display)).c_str(), out(sub.GetFmtVal_Index(b, display)).c_str(),
                       out(shot.GetFmtVal_Temperature(c, display)).c_str(),
                       out(shot.GetFmtVal_Isothermal(d, display)).c_str(),
                       out(shot.GetFmtVal_Result(e, display)).c_str(), out(shot.GetFmtVal_Error(f, display)).c_str(),
                       out(shot.GetFmtVal_NbResponsePoints(a, display)).c_str(),
-                      out(shot.GetFmtVal_Deleted(b, display)).c_str());
+                      out(shot.GetFmtVal_AcqDuration(b, display)).c_str(),
+                      out(shot.GetFmtVal_Deleted(c, display)).c_str());
         }
       }
     }
@@ -463,7 +465,8 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     record.dtDateTime = COleDateTime(static_cast<DATE>(start) + second / 86400.0);
     record.bIsothermal = true;
     record.nReductionFactor = 1;
-    record.fAcqDuration = 10.0 * halfTime;
+    const double acquisition = 10.0 * halfTime;  // seconds
+    record.fAcqDuration = 1000.0 * acquisition;  // stored in ms
     record.nNbResponsePoints = kCurvePoints;
     Tab_Shot()->Insert(Pyd::KShot(shot), record, &transaction);
 
@@ -471,7 +474,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     Pyd::DShotPoints curve;
     curve.SetSize(kCurvePoints, -1);
     for (int i = 0; i < kCurvePoints; ++i) {
-      const double t = record.fAcqDuration * i / (kCurvePoints - 1);
+      const double t = acquisition * i / (kCurvePoints - 1);
       curve[i] = DbGen::CFltPoint(static_cast<float>(t), static_cast<float>(1.0 - std::exp(-0.693 * t / halfTime)));
     }
     Tab_ShotPoints()->Insert(Pyd::KShotPoints(shot, kDetectorCurve), curve, &transaction);

@@ -172,7 +172,10 @@ _DTempStep TempStep() {
 // does not change it.
 Forms Temp(const std::string& number) { return Units(number + " " + kDeg, number); }
 
-std::vector<Case> Cases(const std::string& date) {
+std::vector<Case> Cases() {
+  // kDate by default: the locale date (the platform's "%d.%m.%Y"), a blank
+  // and the time.
+  const std::string date = "05.04.2023 06:07:08";
   const double nan = std::nan("");
   const Forms yes = Exported("Yes", "#^^Yes"), no = Exported("No", "#^^No");
   const Forms tstYes = Exported(Tst("Yes"), "#^^Yes"), tstNo = Exported(Tst("No"), "#^^No");
@@ -262,7 +265,7 @@ std::vector<Case> Cases(const std::string& date) {
       {"empty calibration file", Val(_DMment(), &_DMment::GetFmtVal_TempCalibFilePath), Same("---"), Same("---")},
       {"measurement date", Val(Mment(), &_DMment::GetFmtVal_DateTime), Same(date), Same(date)},
       {"origin 4 (no token)", Val(Mment(), &_DMment::GetFmtVal_OriginType), Same("VELDRAN - Windows"),
-       Same(Tst("VELDRAN - Windows"))},
+       Same("[TST] VELDRAN - Windows (8050)")},
       {"origin 1 (outside)",
        Val(With(Mment(), [](_DMment& r) { r.nOriginType = ORIGIN_TYPE(1); }), &_DMment::GetFmtVal_OriginType), old,
        old},
@@ -272,8 +275,8 @@ std::vector<Case> Cases(const std::string& date) {
        Val(With(Mment(), [](_DMment& r) { r.nMmentMode = MMENT_MODE(5); }), &_DMment::GetFmtVal_MmentMode), old, old},
       // Deleted shows the table's text on export too.
       {"measurement deleted", Val(With(Mment(), [](_DMment& r) { r.bDeleted = true; }), &_DMment::GetFmtVal_Deleted),
-       Same("Yes"), Same(Tst("Yes"))},
-      {"measurement not deleted", Val(Mment(), &_DMment::GetFmtVal_Deleted), Same("No"), Same(Tst("No"))},
+       Same("Yes"), Same("[TST] Yes (8009)")},
+      {"measurement not deleted", Val(Mment(), &_DMment::GetFmtVal_Deleted), Same("No"), Same("[TST] No (8010)")},
 
       // _DSample
       {"sample name", Val(Sample(), &_DSample::GetFmtVal_Name), Same("Disc"), Same("Disc")},
@@ -309,7 +312,7 @@ std::vector<Case> Cases(const std::string& date) {
       {"isothermal", Val(Shot(), &_DShot::GetFmtVal_Isothermal), Exported("Isothermal", "#^^Isothermal"),
        Exported(Tst("Isothermal"), "#^^Isothermal")},
       {"dynamic", Val(With(Shot(), [](_DShot& r) { r.bIsothermal = false; }), &_DShot::GetFmtVal_Isothermal),
-       Exported("Dynamic", "#^^Dynamic"), Exported(Tst("Dynamic"), "#^^Dynamic")},
+       Exported("Dynamic", "#^^Dynamic"), Exported("[TST] Dynamic (8055)", "#^^Dynamic")},
       {"shot remark", Val(Shot(), &_DShot::GetFmtVal_Remark), Same("Shot note"), Same("Shot note")},
       {"empty shot remark", Val(_DShot(), &_DShot::GetFmtVal_Remark), Same("---"), Same("---")},
       {"imported file", Val(Shot(), &_DShot::GetFmtVal_ImportedFile), Same("shot.dat"), Same("shot.dat")},
@@ -423,8 +426,9 @@ std::vector<Case> Cases(const std::string& date) {
       {"origin 2", Enum(ORIGIN_ORIGINAL_OLD), Same("VELDRAN - Windows"), Same(Tst("VELDRAN - Windows"))},
       {"origin 3", Enum(ORIGIN_ASCII_IMPORT_OLD), Same("VELDRAN - ASCII import"),
        Same(Tst("VELDRAN - ASCII import"))},
-      {"origin 4", Enum(ORIGIN_ORIGINAL), Same("VELDRAN - Windows"), Same(Tst("VELDRAN - Windows"))},
-      {"origin 5", Enum(ORIGIN_ASCII_IMPORT), Same("VELDRAN - ASCII import"), Same(Tst("VELDRAN - ASCII import"))},
+      {"origin 4", Enum(ORIGIN_ORIGINAL), Same("VELDRAN - Windows"), Same("[TST] VELDRAN - Windows (8050)")},
+      {"origin 5", Enum(ORIGIN_ASCII_IMPORT), Same("VELDRAN - ASCII import"),
+       Same("[TST] VELDRAN - ASCII import (8051)")},
       {"origin 6", Enum(ORIGIN_FOREIGN_ASCII_IMPORT), Same("Brevandor - ASCII import"),
        Same(Tst("Brevandor - ASCII import"))},
       {"origin 7", Enum(ORIGIN_TYPE(7)), old, old},
@@ -470,10 +474,7 @@ TEST(PydDisplayTexts, EveryFormatterInBothFormsFromBothTables) {
   // The Celsius format is kept for the process: its first load is from the
   // built-in table.
   ASSERT_STREQ(DbGen::_GetTempCelsiusFormat(Options(false, true)), "%.1f \xB0" "C");
-  Text date;
-  DbGen::_FmtVal_DateTime(kDate, date, Options());
-  ASSERT_NE(std::string(date), "");
-  const std::vector<Case> cases = Cases(std::string(date));
+  const std::vector<Case> cases = Cases();
 
   RunCases(cases, false);
   PyxTest::LanguageLibrary language;
