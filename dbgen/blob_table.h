@@ -57,6 +57,15 @@ class PYXDB_EXPORT DBlob {
 
 }  // namespace DbGen
 
+// The column entries of a side-table row with ordinals o + 1 to o + 3 over
+// the members P<column> (P empty for the row itself, or a member path such
+// as "m_Blob." in a join row).
+#define DBGEN_COLUMNS_Blob(o, P)                                      \
+  COLUMN_ENTRY_TYPE_SIZE((o) + 1, DBTYPE_STR, 41, P Id)               \
+  COLUMN_ENTRY_TYPE((o) + 2, DBTYPE_I4, P nDataSize)                  \
+  BLOB_ENTRY_LENGTH_STATUS((o) + 3, IID_ISequentialStream, STGM_READ, P blobData, P blobDataLength, \
+                           P blobDataStatus)
+
 namespace RowDef_DbGen {
 
 // The row buffer of a side table.
@@ -71,9 +80,7 @@ struct Blob {
 
   BEGIN_ACCESSOR_MAP(Blob, 2)
     BEGIN_ACCESSOR(0, false)
-      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
-      COLUMN_ENTRY_TYPE(2, DBTYPE_I4, nDataSize)
-      BLOB_ENTRY_LENGTH_STATUS(3, IID_ISequentialStream, STGM_READ, blobData, blobDataLength, blobDataStatus)
+      DBGEN_COLUMNS_Blob(0, )
     END_ACCESSOR()
     BEGIN_ACCESSOR(1, false)
       COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)

@@ -11,6 +11,12 @@
 
 namespace DbGen {
 
+template <class R>
+class CRowSet;
+class CRowsetKeeper;
+template <class R>
+CRowSet<R>& _CastJoinRowSet(CRowsetKeeper& keeper);
+
 class PYXDB_EXPORT CRowsetKeeper {
  public:
   // Takes ownership of `rowset` (may be NULL).
@@ -25,6 +31,10 @@ class PYXDB_EXPORT CRowsetKeeper {
 
  protected:
   CAuxObject* m_pRowset;
+
+  // The join layer casts the held row set back to its kind.
+  template <class R>
+  friend CRowSet<R>& _CastJoinRowSet(CRowsetKeeper& keeper);
 };
 
 }  // namespace DbGen

@@ -30,13 +30,17 @@
 #include "dbgen/bytes.h"
 #include "dbgen/database_accessor.h"
 #include "dbgen/export.h"
+#include "dbgen/id.h"
+#include "dbgen/object_keeper.h"
 #include "dbgen/points.h"
 #include "platform/support/aux_uuid.h"
 #include "platform/support/string_ex.h"
+#include "platform/support/xtype.h"
 #include "platform/win/types.h"
 #include "pyd/enums.h"
 #include "pyd/keys.h"
 #include "pyd/records.h"
+#include "pyd/rowset_keeper.h"
 #include "pyd/table_interface.h"
 #include "pyd/typed_ids.h"
 
@@ -165,6 +169,69 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
   // leaves both pointers as they were.
   void GetMatDataIDStatPtr(DMaterial& record, MATDATA_TYPE type, int index, DWORD*& pStatus,
                            CAuxUUID*& pId) const;
+
+  // --- Join row sets -----------------------------------------------------------
+  //
+  // OpenComplexRowset_<X> runs the join on the row set of a keeper of type
+  // ROWSET_<X>, filtered by the last identifier given (NULL: not given; none:
+  // the whole join). GetNextComplexRow_<X> then delivers one row per call and
+  // answers false at the end (or when a move fails), with every output
+  // untouched. A row whose partner is missing comes with unknown identifiers
+  // and zeroed records for it. A keeper object receives the row's stored
+  // host object; without one it keeps the object it held. A keeper of
+  // another type raises std::bad_cast; an open on a closed accessor
+  // CException(E_UNEXPECTED), a failing open CException with its HRESULT.
+
+  // Outputs: the shot; the ids of its temperature step and sub-step; its
+  // record and those of its sub-step, temperature step, measurement and
+  // sample; the shot's host object.
+  void OpenComplexRowset_Shot(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment,
+                              const CAuxUUID* tempStep, const CAuxUUID* shot) const;
+  bool GetNextComplexRow_Shot(CRowsetKeeper& keeper, CIID_Shot& shot, DbGen::CID& tempStep,
+                              DbGen::CID& subStep, _DShot& dShot, _DSubStep& dSubStep, _DTempStep& dTempStep,
+                              _DMment& dMment, _DSample& dSample, DbGen::CI_ObjectKeeper& object) const;
+  // The shot, its record and its result block (empty without one).
+  void OpenComplexRowset_ResultSet(CRowsetKeeper& keeper, const CAuxUUID* mment, const CAuxUUID* tempStep,
+                                   const CAuxUUID* shot) const;
+  bool GetNextComplexRow_ResultSet(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot,
+                                   _DResultSet& dResultSet) const;
+  // One curve per row: its shot, the shot's record, the points and the type.
+  void OpenComplexRowset_ShotPoints(CRowsetKeeper& keeper, const CAuxUUID* mment, const CAuxUUID* tempStep,
+                                    const CAuxUUID* shot) const;
+  bool GetNextComplexRow_ShotPoints(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot,
+                                    DShotPoints& points, POINTS_TYPE& type) const;
+  // The temperature step's id, record and host object.
+  void OpenComplexRowset_TempStep(CRowsetKeeper& keeper, const CAuxUUID* mment, const CAuxUUID* tempStep) const;
+  bool GetNextComplexRow_TempStep(CRowsetKeeper& keeper, DbGen::CID& tempStep, _DTempStep& dTempStep,
+                                  DbGen::CI_ObjectKeeper& object) const;
+  // The ids of the temperature step and the sub-step, both records and the
+  // sub-step's host object.
+  void OpenComplexRowset_SubStep(CRowsetKeeper& keeper, const CAuxUUID* mment, const CAuxUUID* tempStep,
+                                 const CAuxUUID* subStep) const;
+  bool GetNextComplexRow_SubStep(CRowsetKeeper& keeper, DbGen::CID& tempStep, DbGen::CID& subStep,
+                                 _DTempStep& dTempStep, _DSubStep& dSubStep,
+                                 DbGen::CI_ObjectKeeper& object) const;
+  // The measurement and its sample with their records; the measurement's
+  // host object, then Init with its record. The last argument is not used.
+  void OpenComplexRowset_Mment(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment) const;
+  bool GetNextComplexRow_Mment(CRowsetKeeper& keeper, CIID_Mment& mment, CIID_Sample& sample, _DMment& dMment,
+                               _DSample& dSample, DbGen::CI_ObjectKeeper& object,
+                               CXType<unsigned char>& unused) const;
+  // The material, its record, its host object (then Init with the record)
+  // and its links to material-data tables in the order Cp, ThExp 0-2,
+  // Dens; a NULL link gives the unknown identifier.
+  void OpenComplexRowset_Material(CRowsetKeeper& keeper, const CAuxUUID* material) const;
+  bool GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_Material& material, _DMaterial& dMaterial,
+                                  DbGen::CI_ObjectKeeper& object, CIID_MatData& cp, CIID_MatData& thExp0,
+                                  CIID_MatData& thExp1, CIID_MatData& thExp2, CIID_MatData& dens) const;
+  // The material-data table, its record and host object (then Init).
+  void OpenComplexRowset_MatData(CRowsetKeeper& keeper, const CAuxUUID* matData) const;
+  bool GetNextComplexRow_MatData(CRowsetKeeper& keeper, CIID_MatData& matData, _DMatData& dMatData,
+                                 DbGen::CI_ObjectKeeper& object) const;
+  // Every layer: its id (sample and index), record and sample's record.
+  void OpenComplexRowset_Layer(CRowsetKeeper& keeper) const;
+  bool GetNextComplexRow_Layer(CRowsetKeeper& keeper, CIID_Layer& layer, _DLayer& dLayer,
+                               _DSample& dSample) const;
 
  private:
   // Entry `index` of the table array as a table of K and D; NULL when the

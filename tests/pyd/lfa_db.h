@@ -64,6 +64,26 @@ class Accessor : public Pyd::CDatabaseAccessor {
 
   using Pyd::CDatabaseAccessor::InsertBlobObject;
   using Pyd::CDatabaseAccessor::IsBlobObject;
+  using Pyd::CDatabaseAccessor::ModifyBlobObject;
+
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_Layer;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_MatData;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_Material;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_Mment;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_ResultSet;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_Shot;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_ShotPoints;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_SubStep;
+  using Pyd::CDatabaseAccessor::GetNextComplexRow_TempStep;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_Layer;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_MatData;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_Material;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_Mment;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_ResultSet;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_Shot;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_ShotPoints;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_SubStep;
+  using Pyd::CDatabaseAccessor::OpenComplexRowset_TempStep;
 
   const CArrTables& Tables() const { return m_arrTables; }
   const CArrBlobTables& BlobTables() const { return m_arrBlobTables; }
