@@ -1,7 +1,8 @@
 // A small laser-flash host: it creates a laser-flash database file (or opens
 // an existing one), stores one measurement with everything that belongs to
 // it, reads the measurement back through the lookups and searches, and prints
-// a summary.
+// a summary; then it reads every shot back once more with its parents and
+// host object in one walk over the shot join.
 //
 //   pyx_lfa_host <database file>
 //
@@ -53,11 +54,32 @@ class MeasurementNotes : public DbGen::CI_Object {
 };
 IMPLEMENT_SERIAL(MeasurementNotes, DbGen::CI_Object, 1)
 
+// The host's remark on a single shot, kept in the shot's side table.
+class ShotRemark : public DbGen::CI_Object {
+  DECLARE_SERIAL(ShotRemark)
+ public:
+  ShotRemark() = default;
+  explicit ShotRemark(const char* text) : m_strText(text) {}
+  ShotRemark(const ShotRemark& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
+  Aux::CObj* Clone() const override { return new ShotRemark(*this); }
+  void Serialize(CArchive& ar) override {
+    DbGen::CI_Object::Serialize(ar);
+    if (ar.IsStoring())
+      ar << m_strText;
+    else
+      ar >> m_strText;
+  }
+
+  CString m_strText;
+};
+IMPLEMENT_SERIAL(ShotRemark, DbGen::CI_Object, 1)
+
 }  // namespace LfaDemo
 
 namespace {
 
 using LfaDemo::MeasurementNotes;
+using LfaDemo::ShotRemark;
 
 // Message boxes on the terminal; each answers its default button, since
 // nobody sits at this host to answer.
@@ -380,7 +402,52 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     }
   }
 
+  // Reads the measurement of `identity` back in one walk over the shot join:
+  // every shot with its sub-step, temperature step, measurement and sample,
+  // and the shot's own host object, one line a shot.
+  // True when every shot of the measurement came back.
+  bool PrintShotJoin(const char* identity) {
+    Pyd::CKeyArray<Pyd::KMment> found;
+    if (!Tab_Mment()->SearchByIdentity(identity, &found)) return false;
+    Pyd::CRowsetKeeper keeper(Pyd::ROWSET_SHOT);
+    OpenComplexRowset_Shot(keeper, nullptr, &found[0].Id, nullptr, nullptr);
+    std::printf("Shots of %s read back through the shot join:\n", identity);
+    int count = 0, remarks = 0;
+    for (;;) {
+      Pyd::CIID_Shot shot;
+      DbGen::CID tempStep, subStep;
+      Pyd::_DShot dShot;
+      Pyd::_DSubStep dSubStep;
+      Pyd::_DTempStep dTempStep;
+      Pyd::_DMment dMment;
+      Pyd::_DSample dSample;
+      DbGen::CI_ObjectKeeper object;  // one per row: the shot's own object or none
+      if (!GetNextComplexRow_Shot(keeper, shot, tempStep, subStep, dShot, dSubStep, dTempStep, dMment, dSample,
+                                  object))
+        break;
+      ++count;
+      std::printf("  %s %s, \"%s\", step %d (%.0f C), sub-step %d (%s, %.0f V): %.3f mm2/s at %.1f C",
+                  dShot.dtDateTime.Format("%H:%M:%S").GetString(), dMment.strIdentity.GetString(),
+                  dSample.strName.GetString(), dTempStep.nIndex, dTempStep.fFinalTemperature, dSubStep.nIndex,
+                  dSubStep.strAtmosphere.GetString(), dSubStep.fLaserVoltage, dShot.fResult, dShot.fTemperature);
+      if (const auto* remark = dynamic_cast<const ShotRemark*>(object.GetObject())) {
+        std::printf(" [%s]", remark->m_strText.GetString());
+        ++remarks;
+      }
+      std::printf("\n");
+    }
+    std::printf("  %d shots, %d with a remark\n", count, remarks);
+    return count == kTempSteps * kSubSteps * kShots;
+  }
+
  private:
+  // Stores a remark as the shot's host object.
+  void AddShotRemark(const CAuxUUID& shot, const DbGen::CTransaction& transaction, const char* text) {
+    DbGen::CI_ObjectKeeper keeper;
+    keeper.SetObject(new ShotRemark(text), false);
+    InsertBlobObject(shot, BLOB_Shot, keeper, &transaction);
+  }
+
   CAuxUUID FindOrAddSample(const DbGen::CTransaction& transaction) {
     Pyd::CKeyArray<Pyd::KSample> found;
     if (Tab_Sample()->SearchByName(kSampleName, &found)) return found[0].Id;
@@ -469,6 +536,7 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     record.fAcqDuration = 1000.0 * acquisition;  // stored in ms
     record.nNbResponsePoints = kCurvePoints;
     Tab_Shot()->Insert(Pyd::KShot(shot), record, &transaction);
+    if (second % kShots == 0) AddShotRemark(shot, transaction, "first shot after the furnace settled");
 
     // The detector signal: the rise of the rear face after the pulse.
     Pyd::DShotPoints curve;
@@ -525,6 +593,10 @@ int main(int argc, char** argv) {
         status = 1;
       }
       host.PrintDisplayTexts(identity.c_str());
+      if (!host.PrintShotJoin(identity.c_str())) {
+        std::printf("The shot join does not give back every shot stored.\n");
+        status = 1;
+      }
     } else {
       status = 1;
     }

@@ -50,11 +50,19 @@ CAuxUUID::CAuxUUID(const char* text) {
 
 CAuxUUID::CAuxUUID(const GUID& guid) { Set(guid); }
 
-CAuxUUID::CAuxUUID(const CAuxUUID& other) : CAuxObject(other) { Set(other.m_guid); }
+// Copies take the other's texts as they are: formatting them again would
+// cost more than everything else a copy does.
+CAuxUUID::CAuxUUID(const CAuxUUID& other) : CAuxObject(other) { CopyFrom(other); }
 
 CAuxUUID& CAuxUUID::operator=(const CAuxUUID& other) {
-  if (this != &other) Set(other.m_guid);
+  if (this != &other) CopyFrom(other);
   return *this;
+}
+
+void CAuxUUID::CopyFrom(const CAuxUUID& other) {
+  m_guid = other.m_guid;
+  std::memcpy(m_text, other.m_text, sizeof m_text);
+  std::memcpy(m_stdText, other.m_stdText, sizeof m_stdText);
 }
 
 CAuxUUID::~CAuxUUID() = default;
@@ -154,18 +162,45 @@ void CAuxUUID::Set(const GUID& guid) {
   UpdateTexts();
 }
 
+namespace {
+
+// `digits` hex digits of `value`, most significant first.
+char* PutHex(char* out, unsigned long value, int digits, const char* alphabet) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = alphabet[value & 0xF];
+    value >>= 4;
+  }
+  return out + digits;
+}
+
+// The 36 characters 8-4-4-4-12 of `g` and a NUL (snprintf is several
+// times slower, and identifiers are formatted on every row read).
+void FormatGuid(const GUID& g, const char* alphabet, char* out) {
+  out = PutHex(out, g.Data1, 8, alphabet);
+  *out++ = '-';
+  out = PutHex(out, g.Data2, 4, alphabet);
+  *out++ = '-';
+  out = PutHex(out, g.Data3, 4, alphabet);
+  *out++ = '-';
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2) *out++ = '-';
+    out = PutHex(out, g.Data4[i], 2, alphabet);
+  }
+  *out = '\0';
+}
+
+}  // namespace
+
 void CAuxUUID::UpdateTexts() {
   if (IsUnknown()) {
     m_text[0] = m_stdText[0] = '\0';
     return;
   }
-  const GUID& g = m_guid;
-  std::snprintf(m_stdText, sizeof m_stdText, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                unsigned(g.Data1), unsigned(g.Data2), unsigned(g.Data3), g.Data4[0], g.Data4[1],
-                g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  std::snprintf(m_text, sizeof m_text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                unsigned(g.Data1), unsigned(g.Data2), unsigned(g.Data3), g.Data4[0], g.Data4[1],
-                g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  FormatGuid(m_guid, "0123456789abcdef", m_stdText);
+  m_text[0] = '{';
+  FormatGuid(m_guid, "0123456789ABCDEF", m_text + 1);
+  m_text[kTextLength - 1] = '}';
+  m_text[kTextLength] = '\0';
 }
 
 UINT HashKey(const CAuxUUID& id) {

@@ -78,6 +78,7 @@ class CAuxUUID : public CAuxObject {
 
  private:
   void Set(const GUID& guid);
+  void CopyFrom(const CAuxUUID& other);
   void UpdateTexts();
 
   GUID m_guid;

@@ -21,11 +21,7 @@
 #include "platform/support/xtype.h"
 #include "pyd/rowset_keeper.h"
 
-namespace {
-
-using namespace Pyd;
-using PydTest::Accessor;
-using PydTest::Note;
+namespace PydJoinTest {
 
 // A host object that remembers the records its Init was given.
 class Tracker : public DbGen::CI_Object {
@@ -43,16 +39,29 @@ class Tracker : public DbGen::CI_Object {
       ar >> m_strName;
   }
   void Init(const DbGen::_Data& data) override {
-    if (const auto* m = dynamic_cast<const _DMment*>(&data)) m_inits.push_back(std::string("Mment ") + m->strIdentity.GetString());
-    else if (const auto* m = dynamic_cast<const _DMaterial*>(&data)) m_inits.push_back(std::string("Material ") + m->strName.GetString());
-    else if (const auto* m = dynamic_cast<const _DMatData*>(&data)) m_inits.push_back(std::string("MatData ") + m->strFileName.GetString());
-    else m_inits.push_back("?");
+    if (const auto* m = dynamic_cast<const Pyd::_DMment*>(&data))
+      m_inits.push_back(std::string("Mment ") + m->strIdentity.GetString());
+    else if (const auto* m = dynamic_cast<const Pyd::_DMaterial*>(&data))
+      m_inits.push_back(std::string("Material ") + m->strName.GetString());
+    else if (const auto* m = dynamic_cast<const Pyd::_DMatData*>(&data))
+      m_inits.push_back(std::string("MatData ") + m->strFileName.GetString());
+    else
+      m_inits.push_back("?");
   }
 
   CString m_strName;
   std::vector<std::string> m_inits;
 };
 IMPLEMENT_SERIAL(Tracker, DbGen::CI_Object, 1)
+
+}  // namespace PydJoinTest
+
+namespace {
+
+using namespace Pyd;
+using PydJoinTest::Tracker;
+using PydTest::Accessor;
+using PydTest::Note;
 
 // ---------------------------------------------------------------------------
 // Records and outputs as text, field by field.
