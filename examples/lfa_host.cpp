@@ -404,8 +404,8 @@ class LfaHost : public Pyd::CDatabaseAccessor {
 
   // Reads the measurement of `identity` back in one walk over the shot join:
   // every shot with its sub-step, temperature step, measurement and sample,
-  // and the shot's own host object, one line a shot.
-  // True when every shot of the measurement came back.
+  // and the shot's own host object, one line a shot. True when every shot
+  // of the measurement came back.
   bool PrintShotJoin(const char* identity) {
     Pyd::CKeyArray<Pyd::KMment> found;
     if (!Tab_Mment()->SearchByIdentity(identity, &found)) return false;
