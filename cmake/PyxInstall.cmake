@@ -1,6 +1,7 @@
 # Installs the libraries, their headers (by their path from the project root),
-# a CMake package (find_package(PYXDataBase5), targets PYXDataBase5::<name>)
-# and a pkg-config file.
+# a CMake package (find_package(PYXDataBase5), targets PYXDataBase5::<name>),
+# a pkg-config file and the sample host's source (with a CMakeLists.txt that
+# builds it against the installed package) under <docdir>/examples.
 include(CMakePackageConfigHelpers)
 
 get_property(pyx_targets GLOBAL PROPERTY PYX_INSTALLED_TARGETS)
@@ -34,3 +35,6 @@ file(RELATIVE_PATH PYX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /roo
 configure_file(cmake/pyxdatabase5.pc.in ${CMAKE_BINARY_DIR}/pyxdatabase5.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/pyxdatabase5.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  FILES_MATCHING PATTERN "*.cpp" PATTERN "*.h" PATTERN "CMakeLists.txt")
