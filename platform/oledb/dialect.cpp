@@ -37,8 +37,9 @@ struct Token {
 
 using Tokens = std::vector<Token>;
 
+// The blanks of SQLite's tokenizer; a vertical tab is not one of them.
 bool IsAsciiSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(unsigned char c) {

@@ -1,7 +1,8 @@
 // The join rewrite from any text: where it changes a text, the rewritten text
 // gives the same columns and the same rows (in any order) as the text as
 // written, and fails where that fails. Each text is prepared with its full
-// length, NUL characters and all, as the provider prepares it.
+// length, NUL characters and all, as the provider prepares it, on the
+// tables of the laser-flash model and a few small ones.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Which rows a LIMIT keeps, and what random() gives, depend on the plan.
   const bool orderMatters = Mentions(sql, "LIMIT") || Mentions(sql, "RANDOM");
 
-  static PyxFuzz::MemoryDb db;
+  static PyxFuzz::MemoryDb db(true);
   db.Exec("PRAGMA query_only = ON");  // the same database for every input
   sqlite3_progress_handler(db, 100, Progress, nullptr);
   PyxFuzz::Rows asWritten, asRewritten;

@@ -131,7 +131,7 @@ std::vector<Variant> Variants(const std::string& good) {
 }
 
 struct Figures {
-  int variants = 0, readBack = 0, readFailed = 0, objectFailed = 0, openFailed = 0;
+  int variants = 0, readBack = 0, readWhole = 0, readFailed = 0, objectFailed = 0, openFailed = 0;
 };
 
 class DamagedFiles : public testing::Test {
@@ -147,12 +147,14 @@ TEST_F(DamagedFiles, OpenAndReadBackWorkOrFailCleanly) {
   PyxTest::TempDir dir;
   const std::string good = HostFile(dir);
   ASSERT_GT(good.size(), size_t(8 * PageSize(good)));
+  int shots = 0;
   {
     const std::string path = dir.File("intact.db");
     PyxTest::WriteFileBytes(path, good);
     Work work;
     work.OpenFile(path);
-    ASSERT_GT(work.ReadBack(), 0) << "the intact file reads back";
+    shots = work.ReadBack();
+    ASSERT_GT(shots, 0) << "the intact file reads back";
     work.Close();
   }
 
@@ -172,7 +174,9 @@ TEST_F(DamagedFiles, OpenAndReadBackWorkOrFailCleanly) {
     try {
       work.OpenFile(path);
       opened = true;
-      work.ReadBack();
+      // A flip inside a value or a key text reads back as another value: a
+      // file has no checksums that could tell.
+      if (work.ReadBack() == shots) ++figures.readWhole;
       ++figures.readBack;
     } catch (DbGen::CException* e) {
       EXPECT_LT(e->m_hr, 0);
@@ -197,10 +201,10 @@ TEST_F(DamagedFiles, OpenAndReadBackWorkOrFailCleanly) {
       EXPECT_TRUE(PyxTest::ReadFileBytes(path) == v.bytes) << "a file that did not open was changed";
     }
   }
-  std::printf("[ figures ] %d damaged variants of a %zu-byte file: %d opened and read back, %d opened and failed "
-              "to read, %d with a side-table object that did not load, %d refused at open\n",
-              figures.variants, good.size(), figures.readBack, figures.readFailed, figures.objectFailed,
-              figures.openFailed);
+  std::printf("[ figures ] %d damaged variants of a %zu-byte file: %d opened and read back (%d with all %d shots), "
+              "%d opened and failed to read, %d with a side-table object that did not load, %d refused at open\n",
+              figures.variants, good.size(), figures.readBack, figures.readWhole, shots, figures.readFailed,
+              figures.objectFailed, figures.openFailed);
 }
 
 }  // namespace

@@ -351,6 +351,7 @@ TEST(DialectRewrite, JoinShapes) {
       {"SELECT A.* FROM A RIGHT JOIN A ON A.k = A.k", nullptr},
       {"SELECT 'FROM A RIGHT JOIN (B) ON A.k = B.k' FROM A", nullptr},
       {"SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = 'unterminated", nullptr},
+      {"SELECT A.*, B.* FROM\vA RIGHT JOIN B ON A.k = B.k", nullptr},  // not a blank to SQLite
       {"WITH q AS (SELECT 1) SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k", nullptr},
   };
   Connection db(":memory:");
