@@ -2,11 +2,7 @@
 
 namespace Pyd {
 
-#define PYD_DEFINE_RECORD(name)                               \
-  name::name() = default;                                     \
-  name::name(const name& other) = default;                    \
-  name& name::operator=(const name& other) = default;         \
-  name::~name() = default;
+#define PYD_DEFINE_RECORD(name) DBGEN_DEFINE_RECORD(name)
 
 PYD_DEFINE_RECORD(_DLayer)
 PYD_DEFINE_RECORD(_DMatData)
@@ -31,8 +27,7 @@ PYD_DEFINE_RECORD(DSample)
 PYD_DEFINE_RECORD(DShot)
 PYD_DEFINE_RECORD(DSubStep)
 PYD_DEFINE_RECORD(DTempStep)
-PYD_DEFINE_RECORD(DShotPoints)
-PYD_DEFINE_RECORD(DMatDataPoints)
+DBGEN_DEFINE_POINT_RECORDS()
 
 #undef PYD_DEFINE_RECORD
 
@@ -45,9 +40,5 @@ void _DSample::InPlane_Set(double d0, double d1, double d2) {
   fDim1 = d1;
   fDim2 = d2;
 }
-
-void DShotPoints::Reset() { SetSize(0, -1); }
-
-void DMatDataPoints::Reset() { SetSize(0, -1); }
 
 }  // namespace Pyd

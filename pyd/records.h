@@ -30,6 +30,7 @@
 #include "dbgen/bytes.h"
 #include "dbgen/data.h"
 #include "dbgen/export.h"
+#include "dbgen/model_records.h"
 #include "dbgen/points.h"
 #include "dbgen/tpoint.h"
 #include "platform/format/format_info.h"
@@ -42,12 +43,7 @@
 
 namespace Pyd {
 
-#define PYD_RECORD_MEMBERS(name)           \
- public:                                   \
-  name();                                  \
-  name(const name& other);                 \
-  name& operator=(const name& other);      \
-  ~name() override;
+#define PYD_RECORD_MEMBERS(name) DBGEN_RECORD_MEMBERS(name)
 
 // ---------------------------------------------------------------------------
 // Field records
@@ -66,13 +62,7 @@ class PYXDB_EXPORT _DLayer : public DbGen::_Data, public CMemberAccessExtension<
 
 class PYXDB_EXPORT _DMatData : public DbGen::_Data, public CMemberAccessExtension<_DMatData> {
   PYD_RECORD_MEMBERS(_DMatData)
-  MATDATA_TYPE nType = MATDATA_TYPE(0);
-  Aux::CStringEx strSource;
-  Aux::CStringEx strFileName;
-  Aux::CStringEx strFilePath;
-  COleDateTime dtDateTime;
-  double fMinTemp = 0;
-  double fMaxTemp = 0;
+  DBGEN_FIELDS_MatData
 
   // Display texts (record_format.cpp).
   Aux::CStringEx& GetFmtVal_Source(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
@@ -100,10 +90,7 @@ class PYXDB_EXPORT _DMaterial : public DbGen::_Data, public CMemberAccessExtensi
 
 class PYXDB_EXPORT _DMetaMm : public DbGen::_Data, public CMemberAccessExtension<_DMetaMm> {
   PYD_RECORD_MEMBERS(_DMetaMm)
-  Aux::CStringEx strName;
-  Aux::CStringEx strRemark;
-  COleDateTime dtDateTime;
-  int nLastMmentUsed = 0;
+  DBGEN_FIELDS_MetaMm
 
   // Display texts (record_format.cpp).
   Aux::CStringEx& GetFmtVal_Name(Aux::CStringEx& text, const Util::CFormatInfo& info) const;
@@ -155,14 +142,12 @@ class PYXDB_EXPORT _DMment : public DbGen::_Data, public CMemberAccessExtension<
 
 class PYXDB_EXPORT _DKroPyxDbVersion : public DbGen::_Data, public CMemberAccessExtension<_DKroPyxDbVersion> {
   PYD_RECORD_MEMBERS(_DKroPyxDbVersion)
-  short nVersion = 0;
-  COleDateTime dtDateTime;
+  DBGEN_FIELDS_Version
 };
 
 class PYXDB_EXPORT _DResultSet : public DbGen::_Data, public CMemberAccessExtension<_DResultSet> {
   PYD_RECORD_MEMBERS(_DResultSet)
-  DbGen::CArrBytes blobData;  // the result block
-  Aux::CStringEx strVersion;
+  DBGEN_FIELDS_ResultSet
 };
 
 class PYXDB_EXPORT _DSample : public DbGen::_Data, public CMemberAccessExtension<_DSample> {
@@ -378,29 +363,6 @@ class PYXDB_EXPORT DTempStep : public _DTempStep {
 // ---------------------------------------------------------------------------
 // Point series
 
-// The curve of one shot: float pairs, stored 8 bytes a point.
-class PYXDB_EXPORT DShotPoints : public DbGen::CArrFltPoints {
- public:
-  DShotPoints();
-  DShotPoints(const DShotPoints& other);
-  DShotPoints& operator=(const DShotPoints& other);
-  ~DShotPoints() override;
-
-  // Empties the array and frees its buffer.
-  void Reset();
-};
-
-// The table of one material-data record: double pairs, stored 16 bytes a
-// point.
-class PYXDB_EXPORT DMatDataPoints : public DbGen::CArrDblPoints {
- public:
-  DMatDataPoints();
-  DMatDataPoints(const DMatDataPoints& other);
-  DMatDataPoints& operator=(const DMatDataPoints& other);
-  ~DMatDataPoints() override;
-
-  // Empties the array and frees its buffer.
-  void Reset();
-};
+DBGEN_DECLARE_POINT_RECORDS()
 
 }  // namespace Pyd

@@ -126,9 +126,14 @@ struct AFX_CLASSINIT {
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& object);
 
-#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)     \
+#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create) \
+  AFX_IMPLEMENT_RUNTIMECLASS_NAMED(class_name, base_class_name, schema, create, #class_name)
+
+// The same under another name than the class's own: `name` is the text
+// written into archives (for a class whose name needs its namespace).
+#define AFX_IMPLEMENT_RUNTIMECLASS_NAMED(class_name, base_class_name, schema, create, name) \
   CRuntimeClass class_name::class##class_name = {                                   \
-      #class_name, int(sizeof(class_name)), (schema), (create),                      \
+      name, int(sizeof(class_name)), (schema), (create),                             \
       RUNTIME_CLASS(base_class_name), nullptr};                                     \
   CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; } \
   CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
@@ -144,10 +149,13 @@ struct AFX_CLASSINIT {
 // The record of a serializable class and its entry in the module's class
 // list: IMPLEMENT_SERIAL without the archive reader, for a class (declared
 // with DECLARE_DYNCREATE) whose reader must do more than ReadObject.
-#define AFX_IMPLEMENT_SERIAL_CLASS(class_name, base_class_name, schema)                 \
+#define AFX_IMPLEMENT_SERIAL_CLASS(class_name, base_class_name, schema) \
+  AFX_IMPLEMENT_SERIAL_CLASS_NAMED(class_name, base_class_name, schema, #class_name)
+
+#define AFX_IMPLEMENT_SERIAL_CLASS_NAMED(class_name, base_class_name, schema, name)     \
   CObject* class_name::CreateObject() { return new class_name; }                       \
-  AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (schema),                    \
-                             &class_name::CreateObject)                                \
+  AFX_IMPLEMENT_RUNTIMECLASS_NAMED(class_name, base_class_name, (schema),              \
+                                   &class_name::CreateObject, name)                    \
   static const AFX_CLASSINIT _afx_init_##class_name(RUNTIME_CLASS(class_name),          \
                                                     ::Afx::ThisModuleState());
 
