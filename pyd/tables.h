@@ -7,16 +7,12 @@
 // through the address of its owner's session pointer, so it always uses the
 // session its owner holds at the moment of the call.
 //
-// A search reads through a search row: the table's row (same fields, same
-// column map) with a parameter map of its own over the columns of its
-// condition. The search writes its arguments into a fresh, zeroed row before
-// the open: an identifier as its text form, a text cut to the column width,
-// a number as its low 16 bits, the status part of a nullable link as
-// DBSTATUS_S_OK so that the parameter is taken as a value. The values travel
-// as "?" parameters, never inside the statement.
+// The searches follow dbgen/model_search.h.
 #pragma once
 
 #include "dbgen/export.h"
+#include "dbgen/model_search.h"
+#include "dbgen/model_table.h"
 #include "platform/atl/atldbcli.h"
 #include "platform/support/aux_uuid.h"
 #include "pyd/enums.h"
@@ -35,68 +31,32 @@ namespace Pyd {
 // ---------------------------------------------------------------------------
 // Search rows
 
-// A search row over one text column, with or without its status part.
-#define PYD_SEARCH_ROW_1(name, base, column, width)             \
-  struct PYXDB_EXPORT name : public RowDef_Pyd::base {          \
-    BEGIN_PARAM_MAP(name)                                       \
-      SET_PARAM_TYPE(DBPARAMIO_INPUT)                           \
-      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, width, column)      \
-    END_PARAM_MAP()                                             \
-  };
-#define PYD_SEARCH_ROW_LINK(name, base, column, status)                  \
-  struct PYXDB_EXPORT name : public RowDef_Pyd::base {                   \
-    BEGIN_PARAM_MAP(name)                                                \
-      SET_PARAM_TYPE(DBPARAMIO_INPUT)                                    \
-      COLUMN_ENTRY_TYPE_SIZE_STATUS(1, DBTYPE_STR, 41, column, status)   \
-    END_PARAM_MAP()                                                      \
-  };
-// A search row over a text column and a smallint column.
-#define PYD_SEARCH_ROW_2(name, base, column1, width1, column2)  \
-  struct PYXDB_EXPORT name : public RowDef_Pyd::base {          \
-    BEGIN_PARAM_MAP(name)                                       \
-      SET_PARAM_TYPE(DBPARAMIO_INPUT)                           \
-      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, width1, column1)    \
-      COLUMN_ENTRY_TYPE(2, DBTYPE_I2, column2)                  \
-    END_PARAM_MAP()                                             \
-  };
+DBGEN_SEARCH_ROW_LINK(Mment_SearchBySample, RowDef_Pyd::Mment, IdSample, dwIdSampleStatus)
+DBGEN_SEARCH_ROW_TEXT(Layer_SearchBySample, RowDef_Pyd::Layer, IdSample, 41)
+DBGEN_SEARCH_ROW_LINK(Layer_SearchByMaterial, RowDef_Pyd::Layer, IdMaterial, dwIdMaterialStatus)
+DBGEN_SEARCH_ROW_TEXT_SHORT(MatData_SearchByFileName, RowDef_Pyd::MatData, strFileName, 256, nType)
+DBGEN_SEARCH_ROW_TEXT(Sample_SearchByName, RowDef_Pyd::Sample, strName, 51)
+DBGEN_SEARCH_ROW_TEXT(MetaMm_SearchByName, RowDef_Pyd::MetaMm, strName, 36)
+DBGEN_SEARCH_ROW_TEXT(Material_SearchByName, RowDef_Pyd::Material, strName, 51)
+DBGEN_SEARCH_ROW_LINK(Material_SearchByCpMatData, RowDef_Pyd::Material, IdCpMatData, dwIdCpMatDataStatus)
+DBGEN_SEARCH_ROW_LINK(Material_SearchByDiffusMatData, RowDef_Pyd::Material, IdDensMatData, dwIdDensMatDataStatus)
+DBGEN_SEARCH_ROW_LINK(Material_SearchByThExpMatData0, RowDef_Pyd::Material, IdThExpMatData0, dwIdThExpMatData0Status)
+DBGEN_SEARCH_ROW_LINK(Material_SearchByThExpMatData1, RowDef_Pyd::Material, IdThExpMatData1, dwIdThExpMatData1Status)
+DBGEN_SEARCH_ROW_LINK(Material_SearchByThExpMatData2, RowDef_Pyd::Material, IdThExpMatData2, dwIdThExpMatData2Status)
+DBGEN_SEARCH_ROW_LINK(Mment_SearchByMetaMm, RowDef_Pyd::Mment, IdMetaMm, dwIdMetaMmStatus)
+DBGEN_SEARCH_ROW_TEXT(Mment_SearchByIdentity, RowDef_Pyd::Mment, strIdentity, 36)
+DBGEN_SEARCH_ROW_TEXT(Mment_SearchByOrigIdentity, RowDef_Pyd::Mment, strOrigIdentity, 36)
+DBGEN_SEARCH_ROW_LINK(Shot_SearchBySubStep, RowDef_Pyd::Shot, IdSubStep, dwIdSubStepStatus)
+DBGEN_SEARCH_ROW_TEXT(SubStep_SearchByTempStep, RowDef_Pyd::SubStep, IdTempStep, 41)
+DBGEN_SEARCH_ROW_TEXT(TempStep_SearchByMment, RowDef_Pyd::TempStep, IdMment, 41)
+DBGEN_SEARCH_ROW_TEXT_SHORT(TempStep_SearchByIID, RowDef_Pyd::TempStep, IdMment, 41, nIndex)
 
-PYD_SEARCH_ROW_LINK(Mment_SearchBySample, Mment, IdSample, dwIdSampleStatus)
-PYD_SEARCH_ROW_1(Layer_SearchBySample, Layer, IdSample, 41)
-PYD_SEARCH_ROW_LINK(Layer_SearchByMaterial, Layer, IdMaterial, dwIdMaterialStatus)
-PYD_SEARCH_ROW_2(MatData_SearchByFileName, MatData, strFileName, 256, nType)
-PYD_SEARCH_ROW_1(Sample_SearchByName, Sample, strName, 51)
-PYD_SEARCH_ROW_1(MetaMm_SearchByName, MetaMm, strName, 36)
-PYD_SEARCH_ROW_1(Material_SearchByName, Material, strName, 51)
-PYD_SEARCH_ROW_LINK(Material_SearchByCpMatData, Material, IdCpMatData, dwIdCpMatDataStatus)
-PYD_SEARCH_ROW_LINK(Material_SearchByDiffusMatData, Material, IdDensMatData, dwIdDensMatDataStatus)
-PYD_SEARCH_ROW_LINK(Material_SearchByThExpMatData0, Material, IdThExpMatData0, dwIdThExpMatData0Status)
-PYD_SEARCH_ROW_LINK(Material_SearchByThExpMatData1, Material, IdThExpMatData1, dwIdThExpMatData1Status)
-PYD_SEARCH_ROW_LINK(Material_SearchByThExpMatData2, Material, IdThExpMatData2, dwIdThExpMatData2Status)
-PYD_SEARCH_ROW_LINK(Mment_SearchByMetaMm, Mment, IdMetaMm, dwIdMetaMmStatus)
-PYD_SEARCH_ROW_1(Mment_SearchByIdentity, Mment, strIdentity, 36)
-PYD_SEARCH_ROW_1(Mment_SearchByOrigIdentity, Mment, strOrigIdentity, 36)
-PYD_SEARCH_ROW_LINK(Shot_SearchBySubStep, Shot, IdSubStep, dwIdSubStepStatus)
-PYD_SEARCH_ROW_1(SubStep_SearchByTempStep, SubStep, IdTempStep, 41)
-PYD_SEARCH_ROW_1(TempStep_SearchByMment, TempStep, IdMment, 41)
-PYD_SEARCH_ROW_2(TempStep_SearchByIID, TempStep, IdMment, 41, nIndex)
-
-#undef PYD_SEARCH_ROW_1
-#undef PYD_SEARCH_ROW_LINK
-#undef PYD_SEARCH_ROW_2
 
 // ---------------------------------------------------------------------------
 // Table classes
 
-// The table class of RowDef_Pyd::T with key K and record D, and the members
-// every table class has.
-#define PYD_TABLE_CLASS_BASE(T) CTable<RowDef_Pyd::T, K##T, D##T>
-#define PYD_TABLE_CLASS_MEMBERS(T)                 \
- public:                                           \
-  using Interface = CTableInterface<K##T, D##T>;   \
-  explicit CTable_##T(ATL::CSession** ppSession);  \
-  CTable_##T(const CTable_##T&) = delete;          \
-  CTable_##T& operator=(const CTable_##T&) = delete; \
-  ~CTable_##T() override;
+#define PYD_TABLE_CLASS_BASE(T) DBGEN_TABLE_CLASS_BASE(RowDef_Pyd, T)
+#define PYD_TABLE_CLASS_MEMBERS(T) DBGEN_TABLE_CLASS_MEMBERS(T)
 
 // The version table. No searches.
 class PYXDB_EXPORT CTable_KroPyxDbVersion : public PYD_TABLE_CLASS_BASE(KroPyxDbVersion) {
