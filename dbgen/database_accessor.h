@@ -182,6 +182,11 @@ class PYXDB_EXPORT CDatabaseAccessor {
   // True when it succeeded.
   bool ExecuteSQL(ATL::CSession* session, const char* sql, bool bNoThrow);
   HRESULT _ExecuteSQL(ATL::CSession* session, const char* sql);
+  // ExecuteSQL on `session` as a callable (sql, bNoThrow) -> bool, for the
+  // statement lists of dbgen/model_schema.h.
+  auto _Executor(ATL::CSession* session) {
+    return [this, session](const char* sql, bool bNoThrow) { return ExecuteSQL(session, sql, bNoThrow); };
+  }
 
   // S_OK when the database holds the model's version table or the structure
   // was created; S_FALSE when the user declined; E_FAIL when the creation

@@ -31,6 +31,7 @@
 #include "dbgen/database_accessor.h"
 #include "dbgen/export.h"
 #include "dbgen/id.h"
+#include "dbgen/model_accessor.h"
 #include "dbgen/object_keeper.h"
 #include "dbgen/points.h"
 #include "platform/support/aux_uuid.h"
@@ -56,33 +57,7 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
   using CArrMaterialIds = CArrayEx2<CIID_Material, const CIID_Material&, CIID_Material>;
 
   // Indexes of the table array and of the BLOB array.
-  enum TableIndex {
-    TAB_KroPyxDbVersion = 0,
-    TAB_Mment,
-    TAB_TempStep,
-    TAB_SubStep,
-    TAB_Shot,
-    TAB_ShotPoints,
-    TAB_ResultSet,
-    TAB_Sample,
-    TAB_Layer,
-    TAB_Material,
-    TAB_MatData,
-    TAB_MatDataPoints,
-    TAB_MetaMm,
-    TAB_COUNT
-  };
-  enum BlobTableIndex {
-    BLOB_Mment = 0,
-    BLOB_MetaMm,
-    BLOB_Sample,
-    BLOB_Material,
-    BLOB_MatData,
-    BLOB_TempStep,
-    BLOB_SubStep,
-    BLOB_Shot,
-    BLOB_COUNT
-  };
+  DBGEN_MODEL_TABLE_INDEXES(KroPyxDbVersion)
 
   // With bCreateTables false the accessor has no table objects and no BLOB
   // tables (and none of its table operations or lookups may be used).
@@ -129,19 +104,7 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
 
   // Entry i of the table array through its interface; NULL for an accessor
   // built without tables.
-  CTableInterface<KKroPyxDbVersion, DKroPyxDbVersion>* Tab_KroPyxDbVersion() const;
-  CTableInterface<KMment, DMment>* Tab_Mment() const;
-  CTableInterface<KTempStep, DTempStep>* Tab_TempStep() const;
-  CTableInterface<KSubStep, DSubStep>* Tab_SubStep() const;
-  CTableInterface<KShot, DShot>* Tab_Shot() const;
-  CTableInterface<KShotPoints, DShotPoints>* Tab_ShotPoints() const;
-  CTableInterface<KResultSet, DResultSet>* Tab_ResultSet() const;
-  CTableInterface<KSample, DSample>* Tab_Sample() const;
-  CTableInterface<KLayer, DLayer>* Tab_Layer() const;
-  CTableInterface<KMaterial, DMaterial>* Tab_Material() const;
-  CTableInterface<KMatData, DMatData>* Tab_MatData() const;
-  CTableInterface<KMatDataPoints, DMatDataPoints>* Tab_MatDataPoints() const;
-  CTableInterface<KMetaMm, DMetaMm>* Tab_MetaMm() const;
+  DBGEN_DECLARE_MODEL_TABS(KroPyxDbVersion)
 
   // --- Lookups -----------------------------------------------------------------
 
