@@ -1,11 +1,5 @@
-// The join layer: what every join row set does, whatever its data model.
-//
-// A join row R is a plain structure made of table rows placed one after
-// another in the order of the join's SELECT list, optionally followed by a
-// side-table row (RowDef_DbGen::Blob) and, when the join can be filtered, by
-// the parameter area `m_Param` (JoinParam) as its last member. Its column
-// map has one automatic accessor (BEGIN_COLUMN_MAP), so that one move fetches
-// the whole joined row; its parameter map is DBGEN_JOIN_PARAM_MAP.
+// The join layer: what every join row set does, whatever its data model,
+// over the join rows of dbgen/join_row.h.
 //
 // The row set lives in a row-set keeper as CAuxObject*. Every operation casts
 // it back to CRowSet<R> with a checked cast first: a keeper that holds no row
@@ -32,6 +26,7 @@
 #include "dbgen/data.h"
 #include "dbgen/exception.h"
 #include "dbgen/export.h"
+#include "dbgen/join_row.h"
 #include "dbgen/object_keeper.h"
 #include "dbgen/rowset.h"
 #include "dbgen/rowset_keeper.h"
@@ -44,21 +39,6 @@
 
 namespace DbGen {
 
-// The parameter area of a join row: the identifier text of the condition
-// (at most 40 characters and a NUL) and its status.
-struct JoinParam {
-  char szId[41];
-  DBSTATUS dwIdStatus;
-};
-
-// The parameter map of a join row: ordinal 1, the parameter area's text as
-// a string of at most 41 bytes with its status part.
-#define DBGEN_JOIN_PARAM_MAP(R)                                                            \
-  BEGIN_PARAM_MAP(R)                                                                       \
-    SET_PARAM_TYPE(DBPARAMIO_INPUT)                                                        \
-    COLUMN_ENTRY_TYPE_SIZE_STATUS(1, DBTYPE_STR, 41, m_Param.szId, m_Param.dwIdStatus)     \
-  END_PARAM_MAP()
-
 // One filter argument of a join open: the identifier (NULL when not given)
 // and the condition it brings (" WHERE <table>.Id=?").
 struct JoinFilter {
@@ -67,9 +47,6 @@ struct JoinFilter {
 };
 
 namespace detail {
-
-template <class R>
-concept HasJoinParam = requires(R& row) { row.m_Param; };
 
 // Bytes of the row before its parameter area: the parts that a fetch fills.
 template <class R>
@@ -99,13 +76,6 @@ CAuxObject* NewJoinRowSet(unsigned type) {
 }
 
 }  // namespace detail
-
-// Zeroes the whole row, parameter area included (a join row's constructor).
-template <class R>
-void _ZeroJoinRow(R& row) {
-  detail::CheckJoinRow<R>();
-  std::memset(static_cast<void*>(&row), 0, sizeof(R));
-}
 
 // Zeroes the row's parts, leaving the parameter area as it is.
 template <class R>
@@ -211,5 +181,123 @@ PYXDB_EXPORT void _JoinObject(RowDef_DbGen::Blob& blob, CI_ObjectKeeper& keeper)
 // _JoinObject, then Init with `record` on the object the keeper holds
 // (whether or not this row brought it); nothing when the keeper is empty.
 PYXDB_EXPORT void _JoinObjectInit(RowDef_DbGen::Blob& blob, CI_ObjectKeeper& keeper, const _Data& record);
+
+// --- The joins of both models ------------------------------------------------
+//
+// The texts are used exactly as they stand; the conditions begin with a
+// blank. The opens take the identifier arguments in their order.
+
+inline constexpr const char* kJoinText_Mment =
+    "SELECT Mment.*, Sample.*, BMment.* FROM Sample RIGHT JOIN (Mment LEFT JOIN BMment ON Mment.Id = "
+    "BMment.Id) ON Sample.Id = Mment.IdSample";
+inline constexpr const char* kJoinText_Material =
+    "SELECT Material.*, BMaterial.* FROM Material LEFT JOIN BMaterial ON Material.Id = BMaterial.Id";
+inline constexpr const char* kJoinText_MatData =
+    "SELECT MatData.*, BMatData.* FROM MatData LEFT JOIN BMatData ON MatData.Id = BMatData.Id";
+inline constexpr const char* kJoinText_Layer =
+    "SELECT Layer.*, Sample.* FROM Sample RIGHT JOIN (Layer) ON Sample.Id = Layer.IdSample";
+
+inline constexpr const char* kJoinBySample = " WHERE Sample.Id=?";
+inline constexpr const char* kJoinByMment = " WHERE Mment.Id=?";
+inline constexpr const char* kJoinByTempStep = " WHERE TempStep.Id=?";
+inline constexpr const char* kJoinBySubStep = " WHERE SubStep.Id=?";
+inline constexpr const char* kJoinByShot = " WHERE Shot.Id=?";
+inline constexpr const char* kJoinByMaterial = " WHERE Material.Id=?";
+inline constexpr const char* kJoinByMatData = " WHERE MatData.Id=?";
+
+// The shot join of a model's text, by sample, measurement, temperature step
+// or shot.
+template <class R>
+void _OpenShotJoin(ATL::CSession* session, CRowsetKeeper& keeper, const char* joinText, const CAuxUUID* sample,
+                   const CAuxUUID* mment, const CAuxUUID* tempStep, const CAuxUUID* shot) {
+  _OpenJoin<R>(session, keeper, joinText,
+               {{sample, kJoinBySample}, {mment, kJoinByMment}, {tempStep, kJoinByTempStep}, {shot, kJoinByShot}});
+}
+
+template <class R>
+void _OpenMmentJoin(ATL::CSession* session, CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment) {
+  _OpenJoin<R>(session, keeper, kJoinText_Mment, {{sample, kJoinBySample}, {mment, kJoinByMment}});
+}
+
+template <class R>
+void _OpenMaterialJoin(ATL::CSession* session, CRowsetKeeper& keeper, const CAuxUUID* material) {
+  _OpenJoin<R>(session, keeper, kJoinText_Material, {{material, kJoinByMaterial}});
+}
+
+template <class R>
+void _OpenMatDataJoin(ATL::CSession* session, CRowsetKeeper& keeper, const CAuxUUID* matData) {
+  _OpenJoin<R>(session, keeper, kJoinText_MatData, {{matData, kJoinByMatData}});
+}
+
+template <class R>
+void _OpenLayerJoin(ATL::CSession* session, CRowsetKeeper& keeper) {
+  _OpenJoin<R>(session, keeper, kJoinText_Layer, {});
+}
+
+// The record of one part through its table row's row-to-record conversion.
+template <class Part, class Record>
+void _JoinRecord(Part& part, Record& record) {
+  Part::ExchangeFields(part, record, true);
+}
+
+// The shot join (JoinRow_Shot): the shot's identifier, the five records and
+// the shot's host object (no Init); `more(row)` hands out what a model adds.
+template <class R, class IidShot, class DShot, class DSubStep, class DTempStep, class DMment, class DSample,
+          class More>
+bool _ReadShotJoin(CRowsetKeeper& keeper, IidShot& shot, DShot& dShot, DSubStep& dSubStep, DTempStep& dTempStep,
+                   DMment& dMment, DSample& dSample, CI_ObjectKeeper& object, More&& more) {
+  return _ReadJoinRow<R>(keeper, [&](R& row) {
+    shot = IidShot(_JoinId(row.m_Shot.Id));
+    more(row);
+    _JoinRecord(row.m_Shot, dShot);
+    _JoinRecord(row.m_SubStep, dSubStep);
+    _JoinRecord(row.m_TempStep, dTempStep);
+    _JoinRecord(row.m_Mment, dMment);
+    _JoinRecord(row.m_Sample, dSample);
+    _JoinObject(row.m_Blob, object);
+  });
+}
+
+// The measurement join (JoinRow_Mment): the measurement's identifier, the
+// identifier of the joined sample (not the measurement's link), both
+// records, then the host object and Init with the measurement's record.
+template <class R, class IidMment, class IidSample, class DMment, class DSample>
+bool _ReadMmentJoin(CRowsetKeeper& keeper, IidMment& mment, IidSample& sample, DMment& dMment, DSample& dSample,
+                    CI_ObjectKeeper& object) {
+  return _ReadJoinRow<R>(keeper, [&](R& row) {
+    mment = IidMment(_JoinId(row.m_Mment.Id));
+    sample = IidSample(_JoinId(row.m_Sample.Id));
+    _JoinRecord(row.m_Mment, dMment);
+    _JoinRecord(row.m_Sample, dSample);
+    _JoinObjectInit(row.m_Blob, object, dMment);
+  });
+}
+
+// A join of a table with its side table (JoinRow_Object): the row's
+// identifier, its record, `more(row)` (what a model adds), then the host
+// object and Init with the record.
+template <class R, class Iid, class Record, class More>
+bool _ReadObjectJoin(CRowsetKeeper& keeper, Iid& id, Record& record, CI_ObjectKeeper& object, More&& more) {
+  return _ReadJoinRow<R>(keeper, [&](R& row) {
+    id = Iid(_JoinId(row.m_Row.Id));
+    _JoinRecord(row.m_Row, record);
+    more(row);
+    _JoinObjectInit(row.m_Blob, object, record);
+  });
+}
+
+// The layer join (JoinRow_Layer): the layer's identifier made of its
+// sample's identifier (the layer's link) and its index (widened with its
+// sign), its record where the model's layer row has one, and the joined
+// sample's record.
+template <class R, class IidSample, class IidLayer, class DLayer, class DSample>
+bool _ReadLayerJoin(CRowsetKeeper& keeper, IidLayer& layer, DLayer& dLayer, DSample& dSample) {
+  return _ReadJoinRow<R>(keeper, [&](R& row) {
+    layer = IidLayer(IidSample(_JoinId(row.m_Layer.IdSample)), static_cast<int>(row.m_Layer.nIndex));
+    using LayerRow = decltype(row.m_Layer);
+    if constexpr (requires { LayerRow::ExchangeFields(row.m_Layer, dLayer, true); }) _JoinRecord(row.m_Layer, dLayer);
+    _JoinRecord(row.m_Sample, dSample);
+  });
+}
 
 }  // namespace DbGen

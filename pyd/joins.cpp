@@ -1,7 +1,8 @@
-// The join row sets of the laser-flash accessor: the join texts, their
-// conditions (one per identifier argument, in argument order) and what each
-// reader takes from its row. Opening, moving, missing partners and the
-// release of the row's streams are the join layer's (dbgen/join_reader.h).
+// The join row sets of the laser-flash accessor: the texts of the joins that
+// are this model's alone and what each reader takes from its row. Opening,
+// moving, missing partners, the host objects and the release of the row's
+// streams are the join layer's (dbgen/join_reader.h), as are the joins that
+// both models have.
 #include "dbgen/join_reader.h"
 #include "pyd/database_accessor.h"
 #include "pyd/join_rows.h"
@@ -12,9 +13,13 @@ namespace {
 using DbGen::_JoinId;
 using DbGen::_JoinLinkId;
 using DbGen::_JoinObject;
-using DbGen::_JoinObjectInit;
+using DbGen::_JoinRecord;
 using DbGen::_OpenJoin;
 using DbGen::_ReadJoinRow;
+using DbGen::kJoinByMment;
+using DbGen::kJoinBySubStep;
+using DbGen::kJoinByShot;
+using DbGen::kJoinByTempStep;
 
 constexpr const char* kShotJoin =
     "SELECT Shot.*, SubStep.*, TempStep.*, Mment.*, Sample.*, BShot.* FROM Sample RIGHT JOIN (Mment RIGHT JOIN "
@@ -36,75 +41,51 @@ constexpr const char* kSubStepJoin =
     "SELECT Mment.*, TempStep.*, SubStep.*, BSubStep.* FROM Mment RIGHT JOIN (TempStep RIGHT JOIN (SubStep "
     "LEFT JOIN BSubStep ON SubStep.Id = BSubStep.Id) ON TempStep.Id = SubStep.IdTempStep) ON Mment.Id = "
     "TempStep.IdMment";
-constexpr const char* kMmentJoin =
-    "SELECT Mment.*, Sample.*, BMment.* FROM Sample RIGHT JOIN (Mment LEFT JOIN BMment ON Mment.Id = "
-    "BMment.Id) ON Sample.Id = Mment.IdSample";
-constexpr const char* kMaterialJoin =
-    "SELECT Material.*, BMaterial.* FROM Material LEFT JOIN BMaterial ON Material.Id = BMaterial.Id";
-constexpr const char* kMatDataJoin =
-    "SELECT MatData.*, BMatData.* FROM MatData LEFT JOIN BMatData ON MatData.Id = BMatData.Id";
-constexpr const char* kLayerJoin =
-    "SELECT Layer.*, Sample.* FROM Sample RIGHT JOIN (Layer) ON Sample.Id = Layer.IdSample";
-
-constexpr const char* kBySample = " WHERE Sample.Id=?";
-constexpr const char* kByMment = " WHERE Mment.Id=?";
-constexpr const char* kByTempStep = " WHERE TempStep.Id=?";
-constexpr const char* kBySubStep = " WHERE SubStep.Id=?";
-constexpr const char* kByShot = " WHERE Shot.Id=?";
-constexpr const char* kByMaterial = " WHERE Material.Id=?";
-constexpr const char* kByMatData = " WHERE MatData.Id=?";
 
 }  // namespace
 
 void CDatabaseAccessor::OpenComplexRowset_Shot(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment,
                                                const CAuxUUID* tempStep, const CAuxUUID* shot) const {
-  _OpenJoin<RowDef_Pyd::iShot>(m_pSession, keeper, kShotJoin,
-                               {{sample, kBySample}, {mment, kByMment}, {tempStep, kByTempStep}, {shot, kByShot}});
+  DbGen::_OpenShotJoin<RowDef_Pyd::iShot>(m_pSession, keeper, kShotJoin, sample, mment, tempStep, shot);
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_Shot(CRowsetKeeper& keeper, CIID_Shot& shot, DbGen::CID& tempStep,
                                                DbGen::CID& subStep, _DShot& dShot, _DSubStep& dSubStep,
                                                _DTempStep& dTempStep, _DMment& dMment, _DSample& dSample,
                                                DbGen::CI_ObjectKeeper& object) const {
-  return _ReadJoinRow<RowDef_Pyd::iShot>(keeper, [&](RowDef_Pyd::iShot& row) {
-    shot = CIID_Shot(_JoinId(row.m_Shot.Id));
-    tempStep = _JoinId(row.m_TempStep.Id);
-    subStep = _JoinId(row.m_SubStep.Id);
-    RowDef_Pyd::Shot::ExchangeFields(row.m_Shot, dShot, true);
-    RowDef_Pyd::SubStep::ExchangeFields(row.m_SubStep, dSubStep, true);
-    RowDef_Pyd::TempStep::ExchangeFields(row.m_TempStep, dTempStep, true);
-    RowDef_Pyd::Mment::ExchangeFields(row.m_Mment, dMment, true);
-    RowDef_Pyd::Sample::ExchangeFields(row.m_Sample, dSample, true);
-    _JoinObject(row.m_Blob, object);
-  });
+  return DbGen::_ReadShotJoin<RowDef_Pyd::iShot>(keeper, shot, dShot, dSubStep, dTempStep, dMment, dSample, object,
+                                          [&](RowDef_Pyd::iShot& row) {
+                                            tempStep = _JoinId(row.m_TempStep.Id);
+                                            subStep = _JoinId(row.m_SubStep.Id);
+                                          });
 }
 
 void CDatabaseAccessor::OpenComplexRowset_ResultSet(CRowsetKeeper& keeper, const CAuxUUID* mment,
                                                     const CAuxUUID* tempStep, const CAuxUUID* shot) const {
   _OpenJoin<RowDef_Pyd::iResultSet>(m_pSession, keeper, kResultSetJoin,
-                                    {{mment, kByMment}, {tempStep, kByTempStep}, {shot, kByShot}});
+                                    {{mment, kJoinByMment}, {tempStep, kJoinByTempStep}, {shot, kJoinByShot}});
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_ResultSet(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot,
                                                     _DResultSet& dResultSet) const {
   return _ReadJoinRow<RowDef_Pyd::iResultSet>(keeper, [&](RowDef_Pyd::iResultSet& row) {
     shot = CIID_Shot(_JoinId(row.m_Shot.Id));
-    RowDef_Pyd::Shot::ExchangeFields(row.m_Shot, dShot, true);
-    RowDef_Pyd::ResultSet::ExchangeFields(row.m_ResultSet, dResultSet, true);
+    _JoinRecord(row.m_Shot, dShot);
+    _JoinRecord(row.m_ResultSet, dResultSet);
   });
 }
 
 void CDatabaseAccessor::OpenComplexRowset_ShotPoints(CRowsetKeeper& keeper, const CAuxUUID* mment,
                                                      const CAuxUUID* tempStep, const CAuxUUID* shot) const {
   _OpenJoin<RowDef_Pyd::iShotPoints>(m_pSession, keeper, kShotPointsJoin,
-                                     {{mment, kByMment}, {tempStep, kByTempStep}, {shot, kByShot}});
+                                     {{mment, kJoinByMment}, {tempStep, kJoinByTempStep}, {shot, kJoinByShot}});
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_ShotPoints(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot,
                                                      DShotPoints& points, POINTS_TYPE& type) const {
   return _ReadJoinRow<RowDef_Pyd::iShotPoints>(keeper, [&](RowDef_Pyd::iShotPoints& row) {
     shot = CIID_Shot(_JoinId(row.m_Shot.Id));
-    RowDef_Pyd::Shot::ExchangeFields(row.m_Shot, dShot, true);
+    _JoinRecord(row.m_Shot, dShot);
     RowDef_Pyd::ShotPoints::ExchangeData(row.m_ShotPoints, points, true);
     type = static_cast<POINTS_TYPE>(static_cast<int>(row.m_ShotPoints.nType));
   });
@@ -112,14 +93,15 @@ bool CDatabaseAccessor::GetNextComplexRow_ShotPoints(CRowsetKeeper& keeper, CIID
 
 void CDatabaseAccessor::OpenComplexRowset_TempStep(CRowsetKeeper& keeper, const CAuxUUID* mment,
                                                    const CAuxUUID* tempStep) const {
-  _OpenJoin<RowDef_Pyd::iTempStep>(m_pSession, keeper, kTempStepJoin, {{mment, kByMment}, {tempStep, kByTempStep}});
+  _OpenJoin<RowDef_Pyd::iTempStep>(m_pSession, keeper, kTempStepJoin,
+                                   {{mment, kJoinByMment}, {tempStep, kJoinByTempStep}});
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_TempStep(CRowsetKeeper& keeper, DbGen::CID& tempStep,
                                                    _DTempStep& dTempStep, DbGen::CI_ObjectKeeper& object) const {
   return _ReadJoinRow<RowDef_Pyd::iTempStep>(keeper, [&](RowDef_Pyd::iTempStep& row) {
     tempStep = _JoinId(row.m_TempStep.Id);
-    RowDef_Pyd::TempStep::ExchangeFields(row.m_TempStep, dTempStep, true);
+    _JoinRecord(row.m_TempStep, dTempStep);
     _JoinObject(row.m_Blob, object);
   });
 }
@@ -127,7 +109,7 @@ bool CDatabaseAccessor::GetNextComplexRow_TempStep(CRowsetKeeper& keeper, DbGen:
 void CDatabaseAccessor::OpenComplexRowset_SubStep(CRowsetKeeper& keeper, const CAuxUUID* mment,
                                                   const CAuxUUID* tempStep, const CAuxUUID* subStep) const {
   _OpenJoin<RowDef_Pyd::iSubStep>(m_pSession, keeper, kSubStepJoin,
-                                  {{mment, kByMment}, {tempStep, kByTempStep}, {subStep, kBySubStep}});
+                                  {{mment, kJoinByMment}, {tempStep, kJoinByTempStep}, {subStep, kJoinBySubStep}});
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_SubStep(CRowsetKeeper& keeper, DbGen::CID& tempStep, DbGen::CID& subStep,
@@ -136,74 +118,60 @@ bool CDatabaseAccessor::GetNextComplexRow_SubStep(CRowsetKeeper& keeper, DbGen::
   return _ReadJoinRow<RowDef_Pyd::iSubStep>(keeper, [&](RowDef_Pyd::iSubStep& row) {
     tempStep = _JoinId(row.m_TempStep.Id);
     subStep = _JoinId(row.m_SubStep.Id);
-    RowDef_Pyd::TempStep::ExchangeFields(row.m_TempStep, dTempStep, true);
-    RowDef_Pyd::SubStep::ExchangeFields(row.m_SubStep, dSubStep, true);
+    _JoinRecord(row.m_TempStep, dTempStep);
+    _JoinRecord(row.m_SubStep, dSubStep);
     _JoinObject(row.m_Blob, object);
   });
 }
 
 void CDatabaseAccessor::OpenComplexRowset_Mment(CRowsetKeeper& keeper, const CAuxUUID* sample,
                                                 const CAuxUUID* mment) const {
-  _OpenJoin<RowDef_Pyd::iMment>(m_pSession, keeper, kMmentJoin, {{sample, kBySample}, {mment, kByMment}});
+  DbGen::_OpenMmentJoin<RowDef_Pyd::iMment>(m_pSession, keeper, sample, mment);
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_Mment(CRowsetKeeper& keeper, CIID_Mment& mment, CIID_Sample& sample,
                                                 _DMment& dMment, _DSample& dSample, DbGen::CI_ObjectKeeper& object,
                                                 CXType<unsigned char>&) const {
-  return _ReadJoinRow<RowDef_Pyd::iMment>(keeper, [&](RowDef_Pyd::iMment& row) {
-    mment = CIID_Mment(_JoinId(row.m_Mment.Id));
-    sample = CIID_Sample(_JoinId(row.m_Sample.Id));
-    RowDef_Pyd::Mment::ExchangeFields(row.m_Mment, dMment, true);
-    RowDef_Pyd::Sample::ExchangeFields(row.m_Sample, dSample, true);
-    _JoinObjectInit(row.m_Blob, object, dMment);
-  });
+  return DbGen::_ReadMmentJoin<RowDef_Pyd::iMment>(keeper, mment, sample, dMment, dSample, object);
 }
 
 void CDatabaseAccessor::OpenComplexRowset_Material(CRowsetKeeper& keeper, const CAuxUUID* material) const {
-  _OpenJoin<RowDef_Pyd::iMaterial>(m_pSession, keeper, kMaterialJoin, {{material, kByMaterial}});
+  DbGen::_OpenMaterialJoin<RowDef_Pyd::iMaterial>(m_pSession, keeper, material);
 }
 
+// The five links in the order Cp, ThExp 0-2, Dens (not the column order).
 bool CDatabaseAccessor::GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_Material& material,
                                                    _DMaterial& dMaterial, DbGen::CI_ObjectKeeper& object,
                                                    CIID_MatData& cp, CIID_MatData& thExp0, CIID_MatData& thExp1,
                                                    CIID_MatData& thExp2, CIID_MatData& dens) const {
-  return _ReadJoinRow<RowDef_Pyd::iMaterial>(keeper, [&](RowDef_Pyd::iMaterial& row) {
-    const RowDef_Pyd::Material& m = row.m_Material;
-    material = CIID_Material(_JoinId(m.Id));
-    RowDef_Pyd::Material::ExchangeFields(row.m_Material, dMaterial, true);
-    _JoinObjectInit(row.m_Blob, object, dMaterial);
+  auto links = [&](RowDef_Pyd::iMaterial& row) {
+    const RowDef_Pyd::Material& m = row.m_Row;
     cp = CIID_MatData(_JoinLinkId(m.dwIdCpMatDataStatus, m.IdCpMatData));
     thExp0 = CIID_MatData(_JoinLinkId(m.dwIdThExpMatData0Status, m.IdThExpMatData0));
     thExp1 = CIID_MatData(_JoinLinkId(m.dwIdThExpMatData1Status, m.IdThExpMatData1));
     thExp2 = CIID_MatData(_JoinLinkId(m.dwIdThExpMatData2Status, m.IdThExpMatData2));
     dens = CIID_MatData(_JoinLinkId(m.dwIdDensMatDataStatus, m.IdDensMatData));
-  });
+  };
+  return DbGen::_ReadObjectJoin<RowDef_Pyd::iMaterial>(keeper, material, dMaterial, object, links);
 }
 
 void CDatabaseAccessor::OpenComplexRowset_MatData(CRowsetKeeper& keeper, const CAuxUUID* matData) const {
-  _OpenJoin<RowDef_Pyd::iMatData>(m_pSession, keeper, kMatDataJoin, {{matData, kByMatData}});
+  DbGen::_OpenMatDataJoin<RowDef_Pyd::iMatData>(m_pSession, keeper, matData);
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_MatData(CRowsetKeeper& keeper, CIID_MatData& matData,
                                                   _DMatData& dMatData, DbGen::CI_ObjectKeeper& object) const {
-  return _ReadJoinRow<RowDef_Pyd::iMatData>(keeper, [&](RowDef_Pyd::iMatData& row) {
-    matData = CIID_MatData(_JoinId(row.m_MatData.Id));
-    RowDef_Pyd::MatData::ExchangeFields(row.m_MatData, dMatData, true);
-    _JoinObjectInit(row.m_Blob, object, dMatData);
-  });
+  auto nothingMore = [](RowDef_Pyd::iMatData&) {};
+  return DbGen::_ReadObjectJoin<RowDef_Pyd::iMatData>(keeper, matData, dMatData, object, nothingMore);
 }
 
 void CDatabaseAccessor::OpenComplexRowset_Layer(CRowsetKeeper& keeper) const {
-  _OpenJoin<RowDef_Pyd::iLayer>(m_pSession, keeper, kLayerJoin, {});
+  DbGen::_OpenLayerJoin<RowDef_Pyd::iLayer>(m_pSession, keeper);
 }
 
 bool CDatabaseAccessor::GetNextComplexRow_Layer(CRowsetKeeper& keeper, CIID_Layer& layer, _DLayer& dLayer,
                                                 _DSample& dSample) const {
-  return _ReadJoinRow<RowDef_Pyd::iLayer>(keeper, [&](RowDef_Pyd::iLayer& row) {
-    layer = CIID_Layer(CIID_Sample(_JoinId(row.m_Layer.IdSample)), static_cast<int>(row.m_Layer.nIndex));
-    RowDef_Pyd::Layer::ExchangeFields(row.m_Layer, dLayer, true);
-    RowDef_Pyd::Sample::ExchangeFields(row.m_Sample, dSample, true);
-  });
+  return DbGen::_ReadLayerJoin<RowDef_Pyd::iLayer, CIID_Sample>(keeper, layer, dLayer, dSample);
 }
 
 }  // namespace Pyd
