@@ -27,6 +27,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/raw_db.h"
+#include "bench/temp_folder.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/object.h"
@@ -74,14 +75,7 @@ constexpr int kShots = kTempSteps * kSubSteps * kShotsPerSubStep;
 constexpr int kLookups = 1000;
 
 std::string& Folder() {
-  static std::string folder = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pyx-bench-joins-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return std::string(buffer.data());
-  }();
+  static std::string folder = Bench::MakeTempFolder("pyx-bench-joins");
   return folder;
 }
 
@@ -381,35 +375,33 @@ std::vector<CAuxUUID> LookupOrder(const File& f) {
   return order;
 }
 
-void LibLookup(benchmark::State& state, int which) {
-  const File& f = Stored(which);
+// kLookups walks of one shot each through `walkOne(id, sum)`.
+template <class WalkOne>
+void Lookups(benchmark::State& state, const File& f, WalkOne&& walkOne) {
   const std::vector<CAuxUUID> order = LookupOrder(f);
-  Host host;
-  if (!host.Open(f.params, nullptr)) throw std::runtime_error("open failed");
   for (auto _ : state) {
     double sum = 0;
     for (const CAuxUUID& id : order)
-      if (LibWalk(host, &id, sum) != 1) throw std::runtime_error("lib lookup");
+      if (walkOne(&id, sum) != 1) throw std::runtime_error("lookup");
     benchmark::DoNotOptimize(sum);
   }
   state.counters["us_per_call"] =
       benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void LibLookup(benchmark::State& state, int which) {
+  const File& f = Stored(which);
+  Host host;
+  if (!host.Open(f.params, nullptr)) throw std::runtime_error("open failed");
+  Lookups(state, f, [&](const CAuxUUID* id, double& sum) { return LibWalk(host, id, sum); });
+}
+
 void RawLookup(benchmark::State& state, int which) {
   const File& f = Stored(which);
-  const std::vector<CAuxUUID> order = LookupOrder(f);
   Bench::RawDb raw(f.path);
   sqlite3_stmt* stmt = raw.Prepare((std::string(kRawJoin) + " WHERE Shot.Id=?").c_str());
-  for (auto _ : state) {
-    double sum = 0;
-    for (const CAuxUUID& id : order)
-      if (RawWalk(stmt, &id, sum) != 1) throw std::runtime_error("raw lookup");
-    benchmark::DoNotOptimize(sum);
-  }
+  Lookups(state, f, [&](const CAuxUUID* id, double& sum) { return RawWalk(stmt, id, sum); });
   sqlite3_finalize(stmt);
-  state.counters["us_per_call"] =
-      benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Lib_Lookup1k(benchmark::State& state) { LibLookup(state, 1); }

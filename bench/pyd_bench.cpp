@@ -27,6 +27,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/raw_db.h"
+#include "bench/temp_folder.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/open_params.h"
@@ -45,14 +46,7 @@ constexpr int kResultBytes = 256;
 constexpr Pyd::POINTS_TYPE kCurveType = Pyd::POINTS_TYPE(1);
 
 std::string& Folder() {
-  static std::string folder = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pyx-bench-pyd-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return std::string(buffer.data());
-  }();
+  static std::string folder = Bench::MakeTempFolder("pyx-bench-pyd");
   return folder;
 }
 

@@ -413,9 +413,17 @@ std::multiset<std::string> Ids(std::initializer_list<CAuxUUID> ids) {
 // ---------------------------------------------------------------------------
 // Shot join
 
-TEST_F(JoinTest, ShotJoinDeliversEveryShotWithItsParentsAndObject) {
-  CRowsetKeeper keeper(ROWSET_SHOT);
-  db.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
+// The outputs of the shot reader, kept across calls.
+struct ShotOutputs {
+  bool Next(Accessor& db, CRowsetKeeper& keeper) {
+    return db.GetNextComplexRow_Shot(keeper, shot, tempStep, subStep, dShot, dSubStep, dTempStep, dMment, dSample,
+                                     object);
+  }
+  std::string Text() const {
+    return std::string(Out()(shot)(tempStep)(subStep)(object)) + ::Text(dShot) + ::Text(dSubStep) +
+           ::Text(dTempStep) + ::Text(dMment) + ::Text(dSample);
+  }
+
   CIID_Shot shot;
   DbGen::CID tempStep, subStep;
   _DShot dShot;
@@ -424,31 +432,31 @@ TEST_F(JoinTest, ShotJoinDeliversEveryShotWithItsParentsAndObject) {
   _DMment dMment;
   _DSample dSample;
   DbGen::CI_ObjectKeeper object;
+};
+
+TEST_F(JoinTest, ShotJoinDeliversEveryShotWithItsParentsAndObject) {
+  CRowsetKeeper keeper(ROWSET_SHOT);
+  db.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
+  ShotOutputs o;
   std::string held = "no object|";
   Walk walk;
   std::string last;
-  auto outputs = [&] {
-    return std::string(Out()(shot)(tempStep)(subStep)(object)) + Text(dShot) + Text(dSubStep) + Text(dTempStep) +
-           Text(dMment) + Text(dSample);
-  };
-  while (db.GetNextComplexRow_Shot(keeper, shot, tempStep, subStep, dShot, dSubStep, dTempStep, dMment, dSample,
-                                   object)) {
-    const CAuxUUID s = shot;
+  while (o.Next(db, keeper)) {
+    const CAuxUUID s = o.shot;
     walk.push_back(s.GetString());
     const CAuxUUID u = SubStepOf(s), t = TempStepOf(u), m = MmentOf(t), p = SampleOf(m);
     const std::string expected =
         std::string(Out()(s)(t)(u)) + ObjectAfter(s, held) + Text(Stored<_DShot>(db.Tab_Shot(), s)) +
         Text(Stored<_DSubStep>(db.Tab_SubStep(), u)) + Text(Stored<_DTempStep>(db.Tab_TempStep(), t)) +
         Text(Stored<_DMment>(db.Tab_Mment(), m)) + Text(Stored<_DSample>(db.Tab_Sample(), p));
-    EXPECT_EQ(outputs(), expected) << "shot " << s.GetString();
-    last = outputs();
+    EXPECT_EQ(o.Text(), expected) << "shot " << s.GetString();
+    last = o.Text();
   }
   EXPECT_EQ(Sorted(walk), Ids({A, B, C, D, E}));
   // After the end the outputs keep the last row's values.
-  EXPECT_EQ(outputs(), last);
-  EXPECT_FALSE(db.GetNextComplexRow_Shot(keeper, shot, tempStep, subStep, dShot, dSubStep, dTempStep, dMment, dSample,
-                                         object));
-  EXPECT_EQ(outputs(), last);
+  EXPECT_EQ(o.Text(), last);
+  EXPECT_FALSE(o.Next(db, keeper));
+  EXPECT_EQ(o.Text(), last);
 }
 
 // Opens a shot join with the given arguments and lists the shots it gives.
@@ -456,16 +464,9 @@ Walk ShotWalk(Accessor& db, const CAuxUUID* sample, const CAuxUUID* mment, const
               const CAuxUUID* shotId) {
   CRowsetKeeper keeper(ROWSET_SHOT);
   db.OpenComplexRowset_Shot(keeper, sample, mment, tempStep, shotId);
-  CIID_Shot shot;
-  DbGen::CID t, u;
-  _DShot a;
-  _DSubStep b;
-  _DTempStep c;
-  _DMment d;
-  _DSample e;
-  DbGen::CI_ObjectKeeper object;
+  ShotOutputs o;
   Walk walk;
-  while (db.GetNextComplexRow_Shot(keeper, shot, t, u, a, b, c, d, e, object)) walk.push_back(shot.GetString());
+  while (o.Next(db, keeper)) walk.push_back(o.shot.GetString());
   return walk;
 }
 
@@ -491,20 +492,13 @@ TEST_F(JoinTest, ShotJoinFiltersByTheLastIdentifierGiven) {
 
 TEST_F(JoinTest, ShotJoinReopenedOnTheSameKeeperRunsTheNewFilter) {
   CRowsetKeeper keeper(ROWSET_SHOT);
-  CIID_Shot shot;
-  DbGen::CID t, u;
-  _DShot a;
-  _DSubStep b;
-  _DTempStep c;
-  _DMment d;
-  _DSample e;
-  DbGen::CI_ObjectKeeper object;
+  ShotOutputs o;
   db.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(db.GetNextComplexRow_Shot(keeper, shot, t, u, a, b, c, d, e, object));
+  ASSERT_TRUE(o.Next(db, keeper));
   db.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, &C);
-  ASSERT_TRUE(db.GetNextComplexRow_Shot(keeper, shot, t, u, a, b, c, d, e, object));
-  EXPECT_EQ(CAuxUUID(shot), C);
-  EXPECT_FALSE(db.GetNextComplexRow_Shot(keeper, shot, t, u, a, b, c, d, e, object));
+  ASSERT_TRUE(o.Next(db, keeper));
+  EXPECT_EQ(CAuxUUID(o.shot), C);
+  EXPECT_FALSE(o.Next(db, keeper));
 }
 
 // ---------------------------------------------------------------------------
@@ -973,10 +967,7 @@ std::vector<std::function<bool(Accessor&, CRowsetKeeper&)>> Reads() {
         CIID_Mment a; CIID_Sample b; _DMment c; _DSample d; DbGen::CI_ObjectKeeper e; CXType<unsigned char> f;
         return db.GetNextComplexRow_Mment(k, a, b, c, d, e, f);
       },
-      [](Accessor& db, CRowsetKeeper& k) {
-        CIID_Shot a; DbGen::CID b, c; _DShot d; _DSubStep e; _DTempStep f; _DMment g; _DSample h; DbGen::CI_ObjectKeeper i;
-        return db.GetNextComplexRow_Shot(k, a, b, c, d, e, f, g, h, i);
-      },
+      [](Accessor& db, CRowsetKeeper& k) { return ShotOutputs().Next(db, k); },
       [](Accessor& db, CRowsetKeeper& k) {
         CIID_Material a; _DMaterial b; DbGen::CI_ObjectKeeper c; CIID_MatData d, e, f, g, h;
         return db.GetNextComplexRow_Material(k, a, b, c, d, e, f, g, h);
@@ -1090,18 +1081,11 @@ TEST_F(JoinTest, ADamagedObjectRaisesAndTheWalkGoesOn) {
   }
   CRowsetKeeper keeper(ROWSET_SHOT);
   db.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
-  CIID_Shot shot;
-  DbGen::CID t, u;
-  _DShot a;
-  _DSubStep b;
-  _DTempStep c;
-  _DMment d;
-  _DSample e;
-  DbGen::CI_ObjectKeeper object;
+  ShotOutputs o;
   int rows = 0, raised = 0;
   for (;;) {
     try {
-      if (!db.GetNextComplexRow_Shot(keeper, shot, t, u, a, b, c, d, e, object)) break;
+      if (!o.Next(db, keeper)) break;
       ++rows;
     } catch (CArchiveException* x) {
       x->Delete();
