@@ -131,13 +131,13 @@ struct Provider {
   }
 };
 
-// Another program's write, so that nothing this process learnt about the
-// file still holds.
+// Another program's write (a page more), so that nothing this process
+// learnt about the file still holds.
 void TouchFile(const std::string& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   RawSettings(db);
-  RawExec(db, "UPDATE Shot SET strRemark = strRemark || '' WHERE rowid = 1");
+  RawExec(db, "INSERT INTO Curve VALUES ('touch', zeroblob(4096))");
   sqlite3_close(db);
 }
 
