@@ -305,6 +305,62 @@ bool HasSharedMemory(sqlite3* db) {
   return file->pMethods->iVersion >= 2 && file->pMethods->xShmMap != nullptr;
 }
 
+// A file whose header says WAL mode, with no log beside it.
+bool IsWalFileWithoutLog(const std::string& path) {
+  unsigned char versions[2] = {0, 0};
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = pread(fd, versions, sizeof versions, 18);
+  close(fd);
+  return got == 2 && versions[0] == 2 && versions[1] == 2 && access((path + "-wal").c_str(), F_OK) != 0;
+}
+
+// The URI that opens `path` (absolute) as a file nobody changes.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char kHex[] = "0123456789abcdef";
+      uri += '%';
+      uri += kHex[(unsigned char)c >> 4];
+      uri += kHex[c & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Opens the connection's engine handle on `name` with its settings, and
+// reads the schema. Reading the schema reads and checks the header and page
+// 1 (a file that is not a database fails here with nothing written to it),
+// rolls back what a crashed writer left in a hot journal or recovers the
+// WAL, and finds a file shorter than its header says. It reads nothing else:
+// a damaged page elsewhere is reported by the read that meets it.
+int Connect(ConnectionState* conn, const std::string& name, int mode, std::string* error) {
+  int rc = sqlite3_open_v2(name.c_str(), &conn->db, mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = conn->db ? sqlite3_errmsg(conn->db) : "cannot open the file";
+    return rc;
+  }
+  sqlite3_extended_result_codes(conn->db, 1);
+  sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
+  // Every commit durable, the rollback journal's unlink included (EXTRA
+  // syncs the folder after it; in WAL mode it is FULL). Set before the first
+  // read, which may roll back a hot journal and then unlinks it.
+  Exec(conn->db, "PRAGMA synchronous=EXTRA");
+  Exec(conn->db, "PRAGMA foreign_keys=ON");
+  sqlite3_stmt* probe = nullptr;
+  rc = sqlite3_prepare_v2(conn->db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(probe);
+    if (rc == SQLITE_ROW) rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK) *error = sqlite3_errmsg(conn->db);
+  sqlite3_finalize(probe);
+  return rc;
+}
+
 }  // namespace
 
 HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
@@ -342,42 +398,21 @@ HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
   auto conn = std::make_shared<ConnectionState>();
   conn->path = path;
   conn->readOnly = readOnly;
-  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                    SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    *error = conn->db ? sqlite3_errmsg(conn->db) : "cannot open the file";
-    return E_FAIL;
+  int rc = Connect(conn.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
+  if (rc != SQLITE_OK && IsWalFileWithoutLog(path) && ((rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN)) {
+    // A file in WAL mode, copied alone onto a medium nobody can write (its
+    // folder is read-only): the engine cannot make the log's index there.
+    // Without a log nobody writes it, so it is read as it stands.
+    sqlite3_close_v2(conn->db);
+    conn->db = nullptr;
+    conn->readOnly = true;
+    rc = Connect(conn.get(), ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
   }
-  sqlite3_extended_result_codes(conn->db, 1);
-  sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
-
-  // Every commit durable, the rollback journal's unlink included (EXTRA
-  // syncs the folder after it; in WAL mode it is FULL). Set before the first
-  // read, which may roll back a hot journal and then unlinks it.
-  Exec(conn->db, "PRAGMA synchronous=EXTRA");
-  Exec(conn->db, "PRAGMA foreign_keys=ON");
-
-  // Reading the schema reads and checks the header and page 1 (a file that
-  // is not a database fails here with nothing written to it), rolls back
-  // what a crashed writer left in a hot journal or recovers the WAL, and
-  // finds a file shorter than its header says. It reads nothing else: a
-  // damaged page elsewhere is reported by the read that meets it.
-  sqlite3_stmt* probe = nullptr;
-  rc = sqlite3_prepare_v2(conn->db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(probe);
-    if (rc == SQLITE_ROW) rc = SQLITE_OK;
-  }
-  if (rc != SQLITE_OK) {
-    *error = sqlite3_errmsg(conn->db);
-    sqlite3_finalize(probe);
-    return E_FAIL;
-  }
-  sqlite3_finalize(probe);
+  if (rc != SQLITE_OK) return E_FAIL;
+  const bool writable = !conn->readOnly;
 
   // The journal mode is left as the file has it until the first write.
-  conn->walPossible = !readOnly && HasSharedMemory(conn->db) && !OnNetworkFileSystem(path);
+  conn->walPossible = writable && HasSharedMemory(conn->db) && !OnNetworkFileSystem(path);
   sqlite3_stmt* mode = nullptr;
   if (sqlite3_prepare_v2(conn->db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
       sqlite3_step(mode) == SQLITE_ROW) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/oledb/init_string.h"
 #include "platform/win/ui.h"
@@ -98,6 +100,41 @@ TEST(DataSource, OpeningRules) {
   Db db;
   ASSERT_EQ(db.Open(empty), S_OK);
   EXPECT_EQ(db.Exec("CREATE TABLE X (a int)"), S_OK);
+}
+
+// A file the library wrote is in WAL mode; copied alone onto a medium that
+// nobody can write (here a read-only folder), it still opens and reads, read
+// only, and nothing is made beside it.
+TEST(DataSource, AFileInWalModeOnAReadOnlyMediumOpensReadOnly) {
+  TempDir dir;
+  const std::string medium = dir.File("medium");
+  ASSERT_EQ(mkdir(medium.c_str(), 0755), 0);
+  const std::string file = medium + "/copy.db";
+  MakeDatabase(file, 20);
+  ASSERT_FALSE(Exists(file + "-wal"));  // the last connection removed the log
+  ASSERT_EQ(ReadAll(file)[18], 2);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(medium.c_str(), 0555), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The super-user could write the folder anyway: read as nobody.
+    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
+    Db db;
+    if (db.Open(file) != S_OK || !db.ds.IsReadOnly()) _exit(3);
+    std::unique_ptr<Oledb::Rowset> rows;
+    if (db.Query("SELECT * FROM T", &rows) != S_OK) _exit(4);
+    int n = 0;
+    while (rows->MoveNext() == S_OK) ++n;
+    _exit(n == 20 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(Exists(file + "-wal"));
+  EXPECT_FALSE(Exists(file + "-shm"));
 }
 
 TEST(DataSource, ProvidersAndInitializationStrings) {
