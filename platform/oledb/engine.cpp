@@ -102,7 +102,9 @@ void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt) {
     sqlite3_finalize(stmt);
   }
   // A read of this connection may have been what held the checkpoint back.
-  if (m_checkpointPending) TryCheckpoint();
+  // Not after internal statements: their callers read the engine's error
+  // message next, which a checkpoint would replace.
+  if (m_checkpointPending && !entry.internal) TryCheckpoint();
 }
 
 namespace {
@@ -127,6 +129,7 @@ int ConnectionState::AcquireInternal(const std::string& sql, StatementLease* out
   if (!entry) {
     entry = std::make_shared<CachedStatement>();
     entry->sql = sql;
+    entry->internal = true;
   }
   return Acquire(entry, out);
 }
@@ -205,9 +208,14 @@ void ConnectionState::WriteEnded() {
 }
 
 void ConnectionState::TryCheckpoint() {
+  // The engine refuses a checkpoint while this connection has a transaction
+  // or a statement open; it comes again when they have ended.
+  m_checkpointPending = wal;
+  if (!sqlite3_get_autocommit(db)) return;
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt))
+    if (sqlite3_stmt_busy(stmt)) return;
   // PASSIVE never waits: it copies the frames that no open read still needs
-  // and leaves the rest for a later try. The engine refuses it (at once)
-  // while this connection has a transaction or a statement open.
+  // and leaves the rest for a later try.
   int log = -1, copied = -1;
   const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
   m_checkpointPending = wal && !(rc == SQLITE_OK && log == copied);

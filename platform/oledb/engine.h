@@ -38,6 +38,7 @@ struct CachedStatement {
 
   std::string sql;              // the text given to SQLite
   bool addConstraint = false;   // carried out by the dialect, never prepared
+  bool internal = false;        // BEGIN, COMMIT and the like, not a consumer's text
   bool valid = true;
   bool changeable = false;      // column 0 is the rowid of `table`
   bool isDml = false;           // INSERT, UPDATE, DELETE, REPLACE

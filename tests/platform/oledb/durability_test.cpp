@@ -262,6 +262,25 @@ TEST(Sharing, AReadOpenInAnotherProgramDoesNotHoldUpWrites) {
   }
 }
 
+// A half-read row set of the writing connection itself holds the checkpoint
+// back; it runs when that row set ends.
+TEST(Sharing, ACheckpointHeldBackByARowSetOfTheWriterRunsWhenItEnds) {
+  TempDir dir;
+  const std::string file = dir.File("shared.db");
+  MakeSharedFile(file);
+  Db db;
+  ASSERT_EQ(db.Open(file), S_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT * FROM Shot", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Shot VALUES ('new', NULL)"), S_OK);
+  EXPECT_EQ(Count(file), "4");
+  rows.reset();
+  const std::string copy = dir.File("copy.db");
+  WriteAll(copy, ReadAll(file));
+  EXPECT_EQ(Count(copy), "4");
+}
+
 // Without shared memory the provider keeps the rollback journal, where a
 // writer must wait for readers: the write then fails after the busy timeout,
 // and reports it. One write per case: each waits the whole timeout.
