@@ -35,6 +35,16 @@ void MeasurementNotes::Serialize(CArchive& ar) {
     ar >> m_strInstrument >> m_strNote;
 }
 
+IMPLEMENT_SERIAL(ShotRemark, DbGen::CI_Object, 1)
+
+void ShotRemark::Serialize(CArchive& ar) {
+  DbGen::CI_Object::Serialize(ar);
+  if (ar.IsStoring())
+    ar << m_strText;
+  else
+    ar >> m_strText;
+}
+
 void Work::CreateSchema(const std::string& path) {
   Work work;
   DbGen::CI_DbOpenParams params;
@@ -157,6 +167,21 @@ int Work::ReadBack() {
           ++shots;
         }
       }
+    }
+    Pyd::CRowsetKeeper join(Pyd::ROWSET_SHOT);
+    OpenComplexRowset_Shot(join, nullptr, &mments[m].Id, nullptr, nullptr);
+    for (;;) {
+      Pyd::CIID_Shot shot;
+      DbGen::CID tempStep, subStep;
+      Pyd::_DShot dShot;
+      Pyd::_DSubStep dSubStep;
+      Pyd::_DTempStep dTempStep;
+      Pyd::_DMment dMment;
+      Pyd::_DSample dSample;
+      DbGen::CI_ObjectKeeper object;
+      if (!GetNextComplexRow_Shot(join, shot, tempStep, subStep, dShot, dSubStep, dTempStep, dMment, dSample,
+                                  object))
+        break;
     }
   }
   Pyd::CKeyArray<Pyd::KMaterial> materials;

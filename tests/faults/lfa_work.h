@@ -50,6 +50,18 @@ class MeasurementNotes : public DbGen::CI_Object {
   CString m_strNote;
 };
 
+// The sample host's remark on a shot, kept in the shot's side table.
+class ShotRemark : public DbGen::CI_Object {
+  DECLARE_SERIAL(ShotRemark)
+ public:
+  ShotRemark() = default;
+  ShotRemark(const ShotRemark& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
+  Aux::CObj* Clone() const override { return new ShotRemark(*this); }
+  void Serialize(CArchive& ar) override;
+
+  CString m_strText;
+};
+
 class Work : public Pyd::CDatabaseAccessor {
  public:
   // Makes `path` a laser-flash database file (schema created on an empty file)
@@ -67,7 +79,8 @@ class Work : public Pyd::CDatabaseAccessor {
   // Rewrites the side-table object of measurement `mment`.
   void ModifyNote(const CAuxUUID& mment, const char* text);
   // Reads every measurement back as a host shows it: its record, side-table
-  // object, steps, shots, curves and results, its sample and series. Returns
+  // object, steps, shots, curves and results, its sample and series, then
+  // its shots once more through the shot join with their objects. Returns
   // the number of shots read; raises the database exception, or the archive
   // exception for a side-table object that does not load.
   int ReadBack();
