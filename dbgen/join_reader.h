@@ -29,6 +29,7 @@
 #include "dbgen/join_row.h"
 #include "dbgen/object_keeper.h"
 #include "dbgen/rowset.h"
+#include "dbgen/row_conv.h"
 #include "dbgen/rowset_keeper.h"
 #include "platform/atl/atldbcli.h"
 #include "platform/oledb/oledb.h"
@@ -167,11 +168,13 @@ bool _ReadJoinRow(CRowsetKeeper& keeper, Deliver&& deliver) {
 }
 
 // The identifier of an Id column (the empty text: the unknown identifier).
-PYXDB_EXPORT CAuxUUID _JoinId(const char (&column)[41]);
+inline CAuxUUID _JoinId(const char (&column)[41]) { return RowConv::GetId(column); }
 
 // The identifier of a nullable link column: unknown when its status says
 // NULL, else the column's text.
-PYXDB_EXPORT CAuxUUID _JoinLinkId(DBSTATUS status, const char (&column)[41]);
+inline CAuxUUID _JoinLinkId(DBSTATUS status, const char (&column)[41]) {
+  return status == DBSTATUS_S_ISNULL ? CAuxUUID("") : RowConv::GetId(column);
+}
 
 // The host object of the row's side-table part: a stored object replaces
 // the one the keeper held; a row without one leaves the keeper as it was.
