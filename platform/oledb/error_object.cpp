@@ -23,4 +23,10 @@ void PostErrorObject(std::string_view text) {
 
 void ClearErrorObject() { SetErrorInfo(0, nullptr); }
 
+HRESULT Refuse(HRESULT hr, std::string* slot, std::string_view text) {
+  if (slot != nullptr) *slot = text;
+  PostErrorObject(text);
+  return hr;
+}
+
 }  // namespace Oledb

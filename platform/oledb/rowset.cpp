@@ -9,6 +9,7 @@
 
 #include "platform/oledb/convert.h"
 #include "platform/oledb/engine.h"
+#include "platform/oledb/error_object.h"
 #include "platform/oledb/provider.h"
 #include "platform/oledb/rowset_state.h"
 
@@ -27,12 +28,10 @@ void AppendIdentifier(std::string& out, const std::string& name) {
 // DB_E_DELETEDROW after Delete, DB_E_BADROWHANDLE without a current row.
 HRESULT NeedCurrentRow(const RowsetState& s, std::string* error) {
   if (s.position == RowsetState::Position::kDeleted) {
-    *error = "the row was deleted";
-    return DB_E_DELETEDROW;
+    return Refuse(DB_E_DELETEDROW, error, "the row was deleted");
   }
   if (s.position != RowsetState::Position::kRow) {
-    *error = "there is no current row";
-    return DB_E_BADROWHANDLE;
+    return Refuse(DB_E_BADROWHANDLE, error, "there is no current row");
   }
   return S_OK;
 }
@@ -65,8 +64,7 @@ HRESULT Rowset::MoveNext() {
     case RowsetState::Position::kEnd:
       return DB_S_ENDOFROWSET;
     case RowsetState::Position::kFailed:
-      m_error = s.failureText;
-      return s.failure;
+      return Refuse(s.failure, &m_error, s.failureText);
     default:
       break;
   }
@@ -92,8 +90,7 @@ HRESULT Rowset::MoveNext() {
   s.failure = MapResult(rc, s.failureText);
   sqlite3_reset(stmt);
   s.position = RowsetState::Position::kFailed;
-  m_error = s.failureText;
-  return s.failure;
+  return Refuse(s.failure, &m_error, s.failureText);
 }
 
 HRESULT Rowset::RestartPosition() {
@@ -116,8 +113,7 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
   if (count && !bindings) return E_INVALIDARG;
   for (ULONG i = 0; i < count; ++i) {
     if (bindings[i].ordinal == 0 || bindings[i].ordinal > DBORDINAL(s.columns)) {
-      m_error = "column ordinal outside the row set";
-      return DB_E_BADORDINAL;
+      return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
     }
   }
 
@@ -140,8 +136,7 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
       rc = sqlite3_step(fresh.get());
     }
     if (rc == SQLITE_DONE) {
-      m_error = "the row was deleted";
-      return DB_E_DELETEDROW;
+      return Refuse(DB_E_DELETEDROW, &m_error, "the row was deleted");
     }
     if (rc != SQLITE_ROW) {
       m_error = s.connection->ErrorMessage();
@@ -165,8 +160,9 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
     if (DeliverColumn(source, int(column) + offset, bindings[i]) == OutResult::kError) ++errors;
   }
   if (errors == 0) return S_OK;
+  if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some values could not be returned");
   m_error = "some values could not be returned";
-  return (errors == count) ? DB_E_ERRORSOCCURRED : DB_S_ERRORSOCCURRED;
+  return DB_S_ERRORSOCCURRED;
 }
 
 namespace {
@@ -185,12 +181,10 @@ struct Change {
 // not be taken.
 HRESULT ValuesTaken(const Change& change, std::string* error) {
   if (change.badOrdinal) {
-    *error = "column ordinal outside the row set";
-    return DB_E_BADORDINAL;
+    return Refuse(DB_E_BADORDINAL, error, "column ordinal outside the row set");
   }
   if (change.failed) {
-    *error = "a value could not be converted";
-    return DB_E_ERRORSOCCURRED;
+    return Refuse(DB_E_ERRORSOCCURRED, error, "a value could not be converted");
   }
   return S_OK;
 }
@@ -386,8 +380,7 @@ namespace {
 HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& entry, const Change& change,
                   bool bindRowid, std::int64_t rowid, bool mustTouch, std::string* error) {
   if (c.localTransaction && sqlite3_get_autocommit(c.db)) {
-    *error = "the transaction was rolled back after an earlier failure";
-    return E_FAIL;
+    return Refuse(E_FAIL, error, "the transaction was rolled back after an earlier failure");
   }
   StatementLease lease;
   int rc = c.Acquire(entry, &lease);
@@ -424,8 +417,7 @@ HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& en
     return MapResult(commit, *error);
   }
   if (mustTouch && !touched) {
-    *error = "the row was deleted";
-    return DB_E_DELETEDROW;
+    return Refuse(DB_E_DELETEDROW, error, "the row was deleted");
   }
   return S_OK;
 }
@@ -439,8 +431,7 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
   Change change;
   TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayChange) {
-    m_error = "the row set cannot change rows";
-    return DB_E_NOTSUPPORTED;
+    return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot change rows");
   }
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   if (const HRESULT hr = ValuesTaken(change, &m_error); FAILED(hr)) return hr;
@@ -460,8 +451,7 @@ HRESULT Rowset::Insert(const Binding* bindings, ULONG count) {
   Change change;
   TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayInsert) {
-    m_error = "the row set cannot insert rows";
-    return DB_E_NOTSUPPORTED;
+    return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot insert rows");
   }
   if (const HRESULT hr = ValuesTaken(change, &m_error); FAILED(hr)) return hr;
   return RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'I', change.columns), change, false, 0, false,
@@ -472,8 +462,7 @@ HRESULT Rowset::Delete() {
   m_error.clear();
   RowsetState& s = *m_state;
   if (!s.changeable || !s.mayDelete) {
-    m_error = "the row set cannot delete rows";
-    return DB_E_NOTSUPPORTED;
+    return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot delete rows");
   }
   // Deleting "no row" is refused, never a silent success.
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;

@@ -37,8 +37,7 @@ HRESULT Session::StartTransaction(ISOLEVEL isoLevel, ULONG isoFlags, ULONG* tran
   if (transactionLevel) *transactionLevel = 0;
   ConnectionState& c = *m_connection;
   if (c.localTransaction || !sqlite3_get_autocommit(c.db)) {
-    m_error = "a transaction is already running on this session";
-    return XACT_E_XTIONEXISTS;
+    return Refuse(XACT_E_XTIONEXISTS, &m_error, "a transaction is already running on this session");
   }
   switch (isoLevel) {
     case ISOLATIONLEVEL_UNSPECIFIED:
@@ -49,12 +48,10 @@ HRESULT Session::StartTransaction(ISOLEVEL isoLevel, ULONG isoFlags, ULONG* tran
       // The engine isolates every transaction completely, which satisfies each.
       break;
     default:
-      m_error = "isolation level not supported";
-      return XACT_E_ISOLATIONLEVEL;
+      return Refuse(XACT_E_ISOLATIONLEVEL, &m_error, "isolation level not supported");
   }
   if (isoFlags != 0) {
-    m_error = "isolation flags not supported";
-    return XACT_E_NOISORETAIN;
+    return Refuse(XACT_E_NOISORETAIN, &m_error, "isolation flags not supported");
   }
   // A write transaction takes the write lock at once, so that two writers
   // wait for each other instead of failing on a lock upgrade. On a
@@ -74,12 +71,10 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
   m_error.clear();
   ConnectionState& c = *m_connection;
   if (!c.localTransaction) {
-    m_error = "no transaction is running on this session";
-    return XACT_E_NOTRANSACTION;
+    return Refuse(XACT_E_NOTRANSACTION, &m_error, "no transaction is running on this session");
   }
   if (grfTC & XACTTC_ASYNC) {
-    m_error = "asynchronous commit not supported";
-    return XACT_E_NOTSUPPORTED;
+    return Refuse(XACT_E_NOTSUPPORTED, &m_error, "asynchronous commit not supported");
   }
   c.localTransaction = false;
   if (sqlite3_get_autocommit(c.db)) {
@@ -106,12 +101,10 @@ HRESULT Session::Abort(const BOID* /*reason*/, bool retaining, bool async) {
   m_error.clear();
   ConnectionState& c = *m_connection;
   if (!c.localTransaction) {
-    m_error = "no transaction is running on this session";
-    return XACT_E_NOTRANSACTION;
+    return Refuse(XACT_E_NOTRANSACTION, &m_error, "no transaction is running on this session");
   }
   if (async) {
-    m_error = "asynchronous abort not supported";
-    return XACT_E_NOTSUPPORTED;
+    return Refuse(XACT_E_NOTSUPPORTED, &m_error, "asynchronous abort not supported");
   }
   c.localTransaction = false;
   const int rc = c.Rollback(&m_error);
@@ -145,8 +138,7 @@ Command::~Command() = default;
 HRESULT Command::SetText(REFGUID dialect, std::u16string_view text) {
   m_error.clear();
   if (!(dialect == DBGUID_DEFAULT || dialect == DBGUID_SQL)) {
-    m_error = "command dialect not supported";
-    return DB_E_DIALECTNOTSUPPORTED;
+    return Refuse(DB_E_DIALECTNOTSUPPORTED, &m_error, "command dialect not supported");
   }
   m_text.assign(text.data(), text.size());
   // A text passed with its terminating NUL ends there.
@@ -237,8 +229,9 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   }
   *m_props = props;
   if (taken == total) return S_OK;
+  if (taken == 0) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some properties were not granted");
   m_error = "some properties were not granted";
-  return taken == 0 ? DB_E_ERRORSOCCURRED : DB_S_ERRORSOCCURRED;
+  return DB_S_ERRORSOCCURRED;
 }
 
 namespace {
@@ -335,19 +328,16 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   if (rowset) rowset->reset();
   if (affected) *affected = -1;
   if (!m_hasText) {
-    m_error = "no command text was set";
-    return DB_E_NOCOMMAND;
+    return Refuse(DB_E_NOCOMMAND, &m_error, "no command text was set");
   }
   if (m_props->refused) {
-    m_error = "a required property was not granted";
-    return DB_E_ERRORSOCCURRED;
+    return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a required property was not granted");
   }
   if (paramCount && !params) return E_INVALIDARG;
   ConnectionState& c = *m_connection;
   if (c.localTransaction && sqlite3_get_autocommit(c.db)) {
     // Work that follows must not run outside the transaction it belongs to.
-    m_error = "the transaction was rolled back after an earlier failure";
-    return E_FAIL;
+    return Refuse(E_FAIL, &m_error, "the transaction was rolled back after an earlier failure");
   }
 
   const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
@@ -407,13 +397,11 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
           return MapResult(rc, m_error);
         }
         if (!stmt) {
-          m_error = "the command text holds no statement";
-          return DB_E_ERRORSINCOMMAND;
+          return Refuse(DB_E_ERRORSINCOMMAND, &m_error, "the command text holds no statement");
         }
         if (!OnlyBlanks(tail)) {
           sqlite3_finalize(stmt);
-          m_error = "characters found after the end of the statement";
-          return DB_E_ERRORSINCOMMAND;
+          return Refuse(DB_E_ERRORSINCOMMAND, &m_error, "characters found after the end of the statement");
         }
         entry->sql = std::move(sql);
         entry->columnCount = sqlite3_column_count(stmt);
@@ -446,8 +434,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   for (ULONG i = 0; i < paramCount; ++i) {
     const Binding& b = params[i];
     if (b.ordinal == 0) {
-      m_error = "parameter ordinal 0";
-      return DB_E_BADORDINAL;
+      return Refuse(DB_E_BADORDINAL, &m_error, "parameter ordinal 0");
     }
     if (b.ordinal > DBORDINAL(markers)) continue;
     values.emplace_back();
@@ -462,8 +449,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     }
   }
   if (failed) {
-    m_error = "a parameter value could not be converted";
-    return DB_E_ERRORSOCCURRED;
+    return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a parameter value could not be converted");
   }
 
   const bool writes = !sqlite3_stmt_readonly(stmt);
