@@ -120,6 +120,47 @@ TEST(Durability, TwoProcessesWriteTheSameFile) {
   EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
 }
 
+// Programs started together on a file in rollback mode: each one's first
+// write asks for WAL, and every write of every one is stored.
+TEST(Durability, ProgramsStartedTogetherSwitchARollbackFileOnce) {
+  TempDir dir;
+  const std::string file = dir.File("old.db");
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE Shot (Id varchar (40) NOT NULL,"
+                           " strRemark varchar (255) NULL); CREATE UNIQUE INDEX PK_Shot ON Shot (Id)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  constexpr int kPrograms = 6, kRows = 20;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Db db;
+      bool ok = db.Open(file) == S_OK;
+      for (int i = 0; ok && i < kRows; ++i)
+        ok = db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr) == S_OK &&
+             InsertRows(db, "p" + std::to_string(p) + "-" + std::to_string(i) + "-", 1) &&
+             db.session->Commit(false, XACTTC_SYNC, 0) == S_OK;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM Shot"), std::to_string(kPrograms * kRows));
+  EXPECT_EQ(RawQuery(file, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
+}
+
 // ---------------------------------------------------------------------------
 // Sharing: a read another program leaves open
 
