@@ -437,8 +437,9 @@ std::string AfterReboot(const std::string& file, const std::string& sql) {
   return result;
 }
 
-// A commit with a cut at every write, truncation, sync and unlink it makes,
-// and right after it: the file opens and holds the state before or after it,
+// A commit with a cut at every write, truncation, sync and unlink it makes
+// (in WAL mode, in rollback mode, and the first commit on a rollback-mode
+// file, which switches it to WAL), and right after it: the file opens and holds the state before or after it,
 // never a part, and a commit reported done is there.
 TEST(PowerCut, ACommitIsAllOrNothingAndACommitReportedDoneSurvives) {
   TempDir dir;
@@ -452,11 +453,17 @@ TEST(PowerCut, ACommitIsAllOrNothingAndACommitReportedDoneSurvives) {
   }
   ASSERT_EQ(RawQuery(madeRollback, "PRAGMA journal_mode"), "delete");
   using fault_vfs::Op;
-  for (bool rollback : {false, true}) {
-    const std::string image = ReadAll(rollback ? madeRollback : made);
+  const struct {
+    const char* name;
+    const std::string& made;
+    bool rollback;  // shared memory hidden: the rollback journal
+  } modes[] = {{"wal", made, false}, {"rollback", madeRollback, true}, {"switch to wal", madeRollback, false}};
+  for (const auto& mode : modes) {
+    const bool rollback = mode.rollback;
+    const std::string image = ReadAll(mode.made);
     for (Op op : {Op::Write, Op::Sync, Op::Truncate, Op::Delete}) {
       for (long n = 1;; ++n) {
-        SCOPED_TRACE(::testing::Message() << (rollback ? "rollback" : "wal") << " op " << int(op) << " n " << n);
+        SCOPED_TRACE(::testing::Message() << mode.name << " op " << int(op) << " n " << n);
         const std::string file = dir.File("cut.db");
         for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::remove((file + extra).c_str());
         WriteAll(file, image);
@@ -483,7 +490,10 @@ TEST(PowerCut, ACommitIsAllOrNothingAndACommitReportedDoneSurvives) {
           EXPECT_TRUE(rows == "3" || rows == "33") << rows;
         }
         EXPECT_EQ(AfterReboot(file, "PRAGMA integrity_check"), "ok");
-        if (!cutDuringTheWork) break;
+        if (!cutDuringTheWork) {
+          EXPECT_EQ(AfterReboot(file, "PRAGMA journal_mode"), rollback ? "delete" : "wal");
+          break;
+        }
         ASSERT_LT(n, 500);
       }
     }
