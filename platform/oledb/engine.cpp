@@ -407,7 +407,8 @@ HRESULT OpenDatabaseFile(const std::string& pathIn, bool readOnlyWanted,
   conn->path = path;
   conn->readOnly = readOnly;
   int rc = Connect(conn.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
-  if (rc != SQLITE_OK && IsWalFileWithoutLog(path) && ((rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN)) {
+  const int primary = rc & 0xFF;
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && IsWalFileWithoutLog(path)) {
     // A file in WAL mode, copied alone onto a medium nobody can write (its
     // folder is read-only): the engine cannot make the log's index there.
     // Without a log nobody writes it, so it is read as it stands.

@@ -150,7 +150,9 @@ struct ConnectionState {
 // read); read-only when asked to or when the file is write-protected;
 // synchronous=EXTRA, foreign_keys=ON, busy timeout. Opening reads the header
 // and the schema only, so it costs the same at any file size, and writes
-// nothing. On failure returns an HRESULT (E_FAIL) with the reason in *error.
+// nothing but the recovery of what a crashed writer left. A file in WAL mode
+// on a medium nobody can write opens read-only as it stands. On failure
+// returns an HRESULT (E_FAIL) with the reason in *error.
 HRESULT OpenDatabaseFile(const std::string& path, bool readOnlyWanted,
                          std::shared_ptr<ConnectionState>* out, std::string* error);
 
