@@ -411,7 +411,7 @@ void Raw_Lookup100k(benchmark::State& state) { RawLookup(state, 2); }
 
 }  // namespace
 
-#define PYX_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime()
+#define PYX_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->UseRealTime()
 PYX_CASE(Raw_Shot);
 PYX_CASE(Lib_Shot);
 PYX_CASE(Raw_Lookup1k);

@@ -31,6 +31,7 @@
 #include "dbgen/database_accessor.h"
 #include "dbgen/export.h"
 #include "dbgen/id.h"
+#include "dbgen/model_joins.h"
 #include "dbgen/model_accessor.h"
 #include "dbgen/object_keeper.h"
 #include "dbgen/points.h"
@@ -133,27 +134,19 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
   void GetMatDataIDStatPtr(DMaterial& record, MATDATA_TYPE type, int index, DWORD*& pStatus,
                            CAuxUUID*& pId) const;
 
-  // --- Join row sets -----------------------------------------------------------
+  // --- Join row sets (dbgen/model_joins.h) -------------------------------------
   //
   // OpenComplexRowset_<X> runs the join on the row set of a keeper of type
-  // ROWSET_<X>, filtered by the last identifier given (NULL: not given; none:
-  // the whole join). GetNextComplexRow_<X> then delivers one row per call and
-  // answers false at the end (or when a move fails), with every output
-  // untouched. A row whose partner is missing comes with unknown identifiers
-  // and zeroed records for it. A keeper object receives the row's stored
-  // host object; without one it keeps the object it held. A keeper of
-  // another type raises std::bad_cast; an open on a closed accessor
-  // CException(E_UNEXPECTED), a failing open CException with its HRESULT.
+  // ROWSET_<X>; GetNextComplexRow_<X> then delivers one row per call.
 
-  // Outputs: the shot; the ids of its temperature step and sub-step; its
-  // record and those of its sub-step, temperature step, measurement and
-  // sample; the shot's host object.
-  void OpenComplexRowset_Shot(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment,
-                              const CAuxUUID* tempStep, const CAuxUUID* shot) const;
+  DBGEN_DECLARE_SHARED_JOINS()
+  // The shot; the ids of its temperature step and sub-step; its record and
+  // those of its sub-step, temperature step, measurement and sample; the
+  // shot's host object.
   bool GetNextComplexRow_Shot(CRowsetKeeper& keeper, CIID_Shot& shot, DbGen::CID& tempStep,
                               DbGen::CID& subStep, _DShot& dShot, _DSubStep& dSubStep, _DTempStep& dTempStep,
                               _DMment& dMment, _DSample& dSample, DbGen::CI_ObjectKeeper& object) const;
-  // The shot, its record and its result block (empty without one).
+  // Every shot with its record and its result block (empty without one).
   void OpenComplexRowset_ResultSet(CRowsetKeeper& keeper, const CAuxUUID* mment, const CAuxUUID* tempStep,
                                    const CAuxUUID* shot) const;
   bool GetNextComplexRow_ResultSet(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot,
@@ -174,27 +167,12 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
   bool GetNextComplexRow_SubStep(CRowsetKeeper& keeper, DbGen::CID& tempStep, DbGen::CID& subStep,
                                  _DTempStep& dTempStep, _DSubStep& dSubStep,
                                  DbGen::CI_ObjectKeeper& object) const;
-  // The measurement and its sample with their records; the measurement's
-  // host object, then Init with its record. The last argument is not used.
-  void OpenComplexRowset_Mment(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment) const;
-  bool GetNextComplexRow_Mment(CRowsetKeeper& keeper, CIID_Mment& mment, CIID_Sample& sample, _DMment& dMment,
-                               _DSample& dSample, DbGen::CI_ObjectKeeper& object,
-                               CXType<unsigned char>& unused) const;
   // The material, its record, its host object (then Init with the record)
   // and its links to material-data tables in the order Cp, ThExp 0-2,
   // Dens; a NULL link gives the unknown identifier.
-  void OpenComplexRowset_Material(CRowsetKeeper& keeper, const CAuxUUID* material) const;
   bool GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_Material& material, _DMaterial& dMaterial,
                                   DbGen::CI_ObjectKeeper& object, CIID_MatData& cp, CIID_MatData& thExp0,
                                   CIID_MatData& thExp1, CIID_MatData& thExp2, CIID_MatData& dens) const;
-  // The material-data table, its record and host object (then Init).
-  void OpenComplexRowset_MatData(CRowsetKeeper& keeper, const CAuxUUID* matData) const;
-  bool GetNextComplexRow_MatData(CRowsetKeeper& keeper, CIID_MatData& matData, _DMatData& dMatData,
-                                 DbGen::CI_ObjectKeeper& object) const;
-  // Every layer: its id (sample and index), record and sample's record.
-  void OpenComplexRowset_Layer(CRowsetKeeper& keeper) const;
-  bool GetNextComplexRow_Layer(CRowsetKeeper& keeper, CIID_Layer& layer, _DLayer& dLayer,
-                               _DSample& dSample) const;
 
  private:
   // Entry `index` of the table array as a table of K and D; NULL when the

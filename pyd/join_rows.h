@@ -23,15 +23,12 @@
 #include "dbgen/blob_table.h"
 #include "dbgen/export.h"
 #include "dbgen/join_row.h"
+#include "dbgen/model_joins.h"
 #include "pyd/row_defs.h"
 
 namespace RowDef_Pyd {
 
-using iShot = DbGen::JoinRow_Shot<Shot, SubStep, TempStep, Mment, Sample>;
-using iMment = DbGen::JoinRow_Mment<Mment, Sample>;
-using iMaterial = DbGen::JoinRow_Object<Material>;
-using iMatData = DbGen::JoinRow_Object<MatData>;
-using iLayer = DbGen::JoinRow_Layer<Layer, Sample>;
+DBGEN_SHARED_JOIN_ROWS()
 
 // Every shot with its parents and its result block (none: NULL).
 struct iResultSet : DbGen::JoinColumns<iResultSet> {

@@ -4,6 +4,7 @@
 // streams are the join layer's (dbgen/join_reader.h), as are the joins that
 // both models have.
 #include "dbgen/join_reader.h"
+#include "dbgen/model_joins.h"
 #include "pyd/database_accessor.h"
 #include "pyd/join_rows.h"
 
@@ -44,22 +45,19 @@ constexpr const char* kSubStepJoin =
 
 }  // namespace
 
-void CDatabaseAccessor::OpenComplexRowset_Shot(CRowsetKeeper& keeper, const CAuxUUID* sample, const CAuxUUID* mment,
-                                               const CAuxUUID* tempStep, const CAuxUUID* shot) const {
-  DbGen::_OpenShotJoin<RowDef_Pyd::iShot>(m_pSession, keeper, kShotJoin, sample, mment, tempStep, shot);
-}
+DBGEN_DEFINE_SHARED_JOINS(RowDef_Pyd, kShotJoin)
 
 bool CDatabaseAccessor::GetNextComplexRow_Shot(CRowsetKeeper& keeper, CIID_Shot& shot, DbGen::CID& tempStep,
                                                DbGen::CID& subStep, _DShot& dShot, _DSubStep& dSubStep,
                                                _DTempStep& dTempStep, _DMment& dMment, _DSample& dSample,
                                                DbGen::CI_ObjectKeeper& object) const {
+  auto parents = [&](RowDef_Pyd::iShot& row) {
+    tempStep = _JoinId(row.m_TempStep.Id);
+    subStep = _JoinId(row.m_SubStep.Id);
+  };
   return DbGen::_ReadShotJoin<RowDef_Pyd::iShot>(keeper, shot, dShot, dSubStep, dTempStep, dMment, dSample, object,
-                                          [&](RowDef_Pyd::iShot& row) {
-                                            tempStep = _JoinId(row.m_TempStep.Id);
-                                            subStep = _JoinId(row.m_SubStep.Id);
-                                          });
+                                                 parents);
 }
-
 void CDatabaseAccessor::OpenComplexRowset_ResultSet(CRowsetKeeper& keeper, const CAuxUUID* mment,
                                                     const CAuxUUID* tempStep, const CAuxUUID* shot) const {
   _OpenJoin<RowDef_Pyd::iResultSet>(m_pSession, keeper, kResultSetJoin,
@@ -124,21 +122,6 @@ bool CDatabaseAccessor::GetNextComplexRow_SubStep(CRowsetKeeper& keeper, DbGen::
   });
 }
 
-void CDatabaseAccessor::OpenComplexRowset_Mment(CRowsetKeeper& keeper, const CAuxUUID* sample,
-                                                const CAuxUUID* mment) const {
-  DbGen::_OpenMmentJoin<RowDef_Pyd::iMment>(m_pSession, keeper, sample, mment);
-}
-
-bool CDatabaseAccessor::GetNextComplexRow_Mment(CRowsetKeeper& keeper, CIID_Mment& mment, CIID_Sample& sample,
-                                                _DMment& dMment, _DSample& dSample, DbGen::CI_ObjectKeeper& object,
-                                                CXType<unsigned char>&) const {
-  return DbGen::_ReadMmentJoin<RowDef_Pyd::iMment>(keeper, mment, sample, dMment, dSample, object);
-}
-
-void CDatabaseAccessor::OpenComplexRowset_Material(CRowsetKeeper& keeper, const CAuxUUID* material) const {
-  DbGen::_OpenMaterialJoin<RowDef_Pyd::iMaterial>(m_pSession, keeper, material);
-}
-
 // The five links in the order Cp, ThExp 0-2, Dens (not the column order).
 bool CDatabaseAccessor::GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_Material& material,
                                                    _DMaterial& dMaterial, DbGen::CI_ObjectKeeper& object,
@@ -153,25 +136,6 @@ bool CDatabaseAccessor::GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_M
     dens = CIID_MatData(_JoinLinkId(m.dwIdDensMatDataStatus, m.IdDensMatData));
   };
   return DbGen::_ReadObjectJoin<RowDef_Pyd::iMaterial>(keeper, material, dMaterial, object, links);
-}
-
-void CDatabaseAccessor::OpenComplexRowset_MatData(CRowsetKeeper& keeper, const CAuxUUID* matData) const {
-  DbGen::_OpenMatDataJoin<RowDef_Pyd::iMatData>(m_pSession, keeper, matData);
-}
-
-bool CDatabaseAccessor::GetNextComplexRow_MatData(CRowsetKeeper& keeper, CIID_MatData& matData,
-                                                  _DMatData& dMatData, DbGen::CI_ObjectKeeper& object) const {
-  auto nothingMore = [](RowDef_Pyd::iMatData&) {};
-  return DbGen::_ReadObjectJoin<RowDef_Pyd::iMatData>(keeper, matData, dMatData, object, nothingMore);
-}
-
-void CDatabaseAccessor::OpenComplexRowset_Layer(CRowsetKeeper& keeper) const {
-  DbGen::_OpenLayerJoin<RowDef_Pyd::iLayer>(m_pSession, keeper);
-}
-
-bool CDatabaseAccessor::GetNextComplexRow_Layer(CRowsetKeeper& keeper, CIID_Layer& layer, _DLayer& dLayer,
-                                                _DSample& dSample) const {
-  return DbGen::_ReadLayerJoin<RowDef_Pyd::iLayer, CIID_Sample>(keeper, layer, dLayer, dSample);
 }
 
 }  // namespace Pyd
