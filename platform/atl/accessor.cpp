@@ -1,6 +1,7 @@
 #include "platform/atl/accessor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ATL {
 
@@ -19,7 +20,89 @@ Oledb::Binding ToProvider(const _BindEntry& e) {
   return b;
 }
 
+// The offset of `p` in the object [row, row + size), or -1 for NULL; false
+// when p lies outside the object.
+bool OffsetIn(const void* p, const void* row, std::size_t size, std::ptrdiff_t* offset) {
+  if (!p) {
+    *offset = -1;
+    return true;
+  }
+  const auto at = reinterpret_cast<std::uintptr_t>(p), base = reinterpret_cast<std::uintptr_t>(row);
+  if (at < base || at >= base + size) return false;
+  *offset = std::ptrdiff_t(at - base);
+  return true;
+}
+
+void* At(void* row, std::ptrdiff_t offset) { return offset < 0 ? nullptr : static_cast<char*>(row) + offset; }
+
 }  // namespace
+
+_BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize) {
+  m_hr = collector.GetResult();
+  if (FAILED(m_hr)) return;
+  auto take = [&](const _BindEntry& e, Part* part) {
+    part->binding = ToProvider(e);
+    part->binding.value = nullptr;
+    part->binding.length = nullptr;
+    part->binding.status = nullptr;
+    if (!OffsetIn(e.pValue, row, rowSize, &part->value) || !OffsetIn(e.pLength, row, rowSize, &part->length) ||
+        !OffsetIn(e.pStatus, row, rowSize, &part->status))
+      m_relocatable = false;
+  };
+  m_accessors.reserve(collector.GetAccessors().size());
+  for (const _AccessorEntries& entries : collector.GetAccessors()) {
+    Accessor a;
+    a.bAutoAccessor = entries.bAutoAccessor;
+    a.parts.resize(entries.entries.size());
+    for (std::size_t i = 0; i < entries.entries.size(); ++i) take(entries.entries[i], &a.parts[i]);
+    m_accessors.push_back(std::move(a));
+  }
+  m_params.resize(collector.GetParams().size());
+  for (std::size_t i = 0; i < m_params.size(); ++i) {
+    const _BindEntry& e = collector.GetParams()[i];
+    if ((e.eParamIO & DBPARAMIO_INPUT) == 0) m_hr = DB_E_BADBINDINFO;
+    take(e, &m_params[i]);
+  }
+}
+
+namespace {
+
+void Rebase(const std::vector<_BindLayout::Part>& parts, void* row, std::vector<Oledb::Binding>* out) {
+  out->resize(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    Oledb::Binding& b = (*out)[i];
+    b = parts[i].binding;
+    b.value = At(row, parts[i].value);
+    b.length = static_cast<DBLENGTH*>(At(row, parts[i].length));
+    b.status = static_cast<DBSTATUS*>(At(row, parts[i].status));
+  }
+}
+
+}  // namespace
+
+HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
+  m_accessors.clear();
+  if (FAILED(layout.m_hr)) return layout.m_hr;
+  if (rowset) {
+    const DBORDINAL columns = rowset->ColumnCount();
+    for (const _BindLayout::Accessor& a : layout.m_accessors)
+      for (const _BindLayout::Part& p : a.parts)
+        if (p.binding.ordinal > columns) return DB_E_BADORDINAL;
+  }
+  m_accessors.resize(layout.m_accessors.size());
+  for (std::size_t i = 0; i < m_accessors.size(); ++i) {
+    m_accessors[i].bAutoAccessor = layout.m_accessors[i].bAutoAccessor;
+    Rebase(layout.m_accessors[i].parts, row, &m_accessors[i].bindings);
+  }
+  return S_OK;
+}
+
+HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
+  m_params.clear();
+  if (FAILED(layout.m_hr)) return layout.m_hr;
+  Rebase(layout.m_params, row, &m_params);
+  return S_OK;
+}
 
 CAccessorBase::CAccessorBase() = default;
 CAccessorBase::~CAccessorBase() = default;

@@ -6,6 +6,7 @@
 // the command. CNoAccessor binds nothing, for commands without results.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,37 @@
 #include "platform/win/types.h"
 
 namespace ATL {
+
+// What a column or parameter map reported, with every address kept as an
+// offset into the row object. A row class's map always names the same
+// members, so it runs once per class and binds every object of the class by
+// adding the object's address. A map that names memory outside the row
+// object cannot be kept that way (IsRelocatable() false): it runs at every
+// bind instead.
+class _BindLayout {
+ public:
+  // `row` is the object the collector's map ran on, `rowSize` its size.
+  _BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize);
+
+  bool IsRelocatable() const { return m_relocatable; }
+
+  // A binding whose value, length and status are offsets (-1: no such part).
+  struct Part {
+    Oledb::Binding binding;
+    std::ptrdiff_t value = -1, length = -1, status = -1;
+  };
+  struct Accessor {
+    bool bAutoAccessor = false;
+    std::vector<Part> parts;
+  };
+
+ private:
+  friend class CAccessorBase;
+  HRESULT m_hr = S_OK;  // the map's own result
+  bool m_relocatable = true;
+  std::vector<Accessor> m_accessors;
+  std::vector<Part> m_params;
+};
 
 // The part of every accessor that the row set and the command use: the
 // numbered accessors bound over the row buffer, and the parameter bindings.
@@ -56,6 +88,9 @@ class CAccessorBase {
   // columns: an ordinal beyond them gives DB_E_BADORDINAL.
   HRESULT _SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset);
   HRESULT _SetParamBindings(_BindCollector& collector);
+  // The same from a kept layout, for the row object at `row`.
+  HRESULT _SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset);
+  HRESULT _SetParamBindings(const _BindLayout& layout, void* row);
 
  private:
   struct Accessor {
@@ -90,18 +125,36 @@ class CAccessor : public T, public CAccessorBase {
     }
   }
 
-  // Runs T's column map over this row object.
+  // Binds T's column map over this row object.
   HRESULT BindColumns(const Oledb::Rowset* rowset) {
+    T* row = static_cast<T*>(this);
+    static const _BindLayout layout = ColumnLayout(row);
+    if (layout.IsRelocatable()) return _SetColumnBindings(layout, row, rowset);
     _BindCollector collector;
-    if constexpr (detail::HasColumnMap<T>) T::_GetBindEntries(collector, static_cast<T*>(this));
+    if constexpr (detail::HasColumnMap<T>) T::_GetBindEntries(collector, row);
     return _SetColumnBindings(collector, rowset);
   }
 
-  // Runs T's parameter map over this row object.
+  // Binds T's parameter map over this row object.
   HRESULT BindParameters() {
+    T* row = static_cast<T*>(this);
+    static const _BindLayout layout = ParamLayout(row);
+    if (layout.IsRelocatable()) return _SetParamBindings(layout, row);
     _BindCollector collector;
-    if constexpr (detail::HasParamMap<T>) T::_GetParamEntries(collector, static_cast<T*>(this));
+    if constexpr (detail::HasParamMap<T>) T::_GetParamEntries(collector, row);
     return _SetParamBindings(collector);
+  }
+
+ private:
+  static _BindLayout ColumnLayout(T* row) {
+    _BindCollector collector;
+    if constexpr (detail::HasColumnMap<T>) T::_GetBindEntries(collector, row);
+    return _BindLayout(collector, row, sizeof(T));
+  }
+  static _BindLayout ParamLayout(T* row) {
+    _BindCollector collector;
+    if constexpr (detail::HasParamMap<T>) T::_GetParamEntries(collector, row);
+    return _BindLayout(collector, row, sizeof(T));
   }
 };
 

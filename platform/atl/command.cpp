@@ -28,7 +28,18 @@ HRESULT CCommandBase::Create(const CSession& session, const WCHAR* szCommand, RE
 
 HRESULT CCommandBase::Create(const CSession& session, const char* szCommand, REFGUID guidCommand) {
   if (!szCommand) return Create(session, static_cast<const WCHAR*>(nullptr), guidCommand);
-  const std::u16string wide = Win::AnsiToWide(szCommand);
+  // Statement texts are plain ASCII as a rule: they are widened into a buffer
+  // that the thread keeps, so a command costs no allocation for its text.
+  // Other text goes through the ANSI code page.
+  thread_local std::u16string wide;
+  wide.clear();
+  for (const char* p = szCommand; *p; ++p) {
+    if (static_cast<unsigned char>(*p) & 0x80) {
+      wide = Win::AnsiToWide(szCommand);
+      break;
+    }
+    wide.push_back(char16_t(*p));
+  }
   return Create(session, wide.c_str(), guidCommand);
 }
 

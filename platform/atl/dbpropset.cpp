@@ -54,12 +54,17 @@ void CDBPropSet::CopyFrom(const CDBPropSet& other) {
 }
 
 bool CDBPropSet::Append(DWORD dwPropertyID, VARIANT& value, DBPROPOPTIONS propOptions) {
-  void* grown = CoTaskMemRealloc(rgProperties, sizeof(DBPROP) * (std::size_t(cProperties) + 1));
-  if (!grown) {
-    VariantClear(&value);
-    return false;
+  // The array grows four properties at a time (its room follows from the
+  // count), so the usual set of a few properties costs one allocation.
+  constexpr ULONG kStep = 4;
+  if (cProperties % kStep == 0) {
+    void* grown = CoTaskMemRealloc(rgProperties, sizeof(DBPROP) * (std::size_t(cProperties) + kStep));
+    if (!grown) {
+      VariantClear(&value);
+      return false;
+    }
+    rgProperties = static_cast<DBPROP*>(grown);
   }
-  rgProperties = static_cast<DBPROP*>(grown);
   DBPROP& prop = rgProperties[cProperties];
   prop.dwPropertyID = dwPropertyID;
   prop.dwOptions = propOptions;

@@ -370,8 +370,7 @@ OutResult DeliverObject(sqlite3_stmt* stmt, int col, const Binding& b) {
 
 }  // namespace
 
-OutResult DeliverColumn(sqlite3_stmt* stmt, int col, const Binding& b) {
-  const int type = sqlite3_column_type(stmt, col);
+OutResult DeliverColumn(sqlite3_stmt* stmt, int col, int type, const Binding& b) {
   if (type == SQLITE_NULL) {
     // Without a status part a NULL cannot be told: the value is left alone.
     if (!b.status) return OutResult::kError;

@@ -43,7 +43,7 @@ int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 enum class OutResult { kOk, kWarning, kError };
 
 // Delivers column `column` (0-based) of stmt's current row into the parts of
-// `b`.
-OutResult DeliverColumn(sqlite3_stmt* stmt, int column, const Binding& b);
+// `b`. `type` is the column's sqlite3_column_type, which the caller has read.
+OutResult DeliverColumn(sqlite3_stmt* stmt, int column, int type, const Binding& b);
 
 }  // namespace Oledb

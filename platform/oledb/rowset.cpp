@@ -155,9 +155,9 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
   ULONG errors = 0;
   for (ULONG i = 0; i < count; ++i) {
     const std::size_t column = std::size_t(bindings[i].ordinal - 1);
-    if (keepTypes && s.types[column] == RowsetState::kTypeUnread)
-      s.types[column] = (unsigned char)sqlite3_column_type(source, int(column) + offset);
-    if (DeliverColumn(source, int(column) + offset, bindings[i]) == OutResult::kError) ++errors;
+    const int type = sqlite3_column_type(source, int(column) + offset);
+    if (keepTypes && s.types[column] == RowsetState::kTypeUnread) s.types[column] = (unsigned char)type;
+    if (DeliverColumn(source, int(column) + offset, type, bindings[i]) == OutResult::kError) ++errors;
   }
   if (errors == 0) return S_OK;
   if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some values could not be returned");

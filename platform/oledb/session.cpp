@@ -341,9 +341,10 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
 
   const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
-  std::u16string key;
-  key.reserve(m_text.size() + 1);
-  key += wantChange ? u'\x01' : u'\x00';
+  // The cache key, built in a buffer the thread keeps (no allocation per
+  // command once it has grown).
+  thread_local std::u16string key;
+  key.assign(1, wantChange ? u'\x01' : u'\x00');
   key += m_text;
 
   StatementLease lease;

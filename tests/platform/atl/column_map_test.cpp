@@ -2,6 +2,7 @@
 // addresses of the parts in the very row object being bound.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "test_rows.h"
@@ -114,6 +115,49 @@ TEST(ColumnMap, JoinRowBindsMembersOfMembersInOneAutomaticAccessor) {
                  });
   ASSERT_EQ(row.BindParameters(), S_OK);
   ExpectBindings(&row.GetParamBindings(), {{1, DBTYPE_STR, 41, row.m_szParam, nullptr, &row.m_dwParamStatus}});
+}
+
+// A map runs once per row class; every later object, wherever it lies, gets
+// bindings into itself. A map that names memory outside the row keeps
+// naming exactly that memory.
+LONG g_outsideValue;
+struct NamesOutsideTheRow {
+  LONG n;
+  BEGIN_ACCESSOR_MAP(NamesOutsideTheRow, 1)
+    BEGIN_ACCESSOR(0, true)
+      COLUMN_ENTRY(1, n)
+      _atlCollector.Add(2, DBTYPE_I4, sizeof(LONG), 0, 0, &g_outsideValue, nullptr, nullptr);
+    END_ACCESSOR()
+  END_ACCESSOR_MAP()
+};
+
+TEST(ColumnMap, EveryObjectOfARowClassIsBoundIntoItself) {
+  auto first = std::make_unique<ATL::CAccessor<Layer>>();
+  ASSERT_EQ(first->BindColumns(nullptr), S_OK);
+  std::vector<std::unique_ptr<ATL::CAccessor<Layer>>> rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(std::make_unique<ATL::CAccessor<Layer>>());
+  for (auto& row : rows) {
+    ASSERT_EQ(row->BindColumns(nullptr), S_OK);
+    ExpectBindings(row->GetBindings(0), {
+                                            {1, DBTYPE_STR, 41, row->IdSample, nullptr, nullptr},
+                                            {2, DBTYPE_I2, 2, &row->nIndex, nullptr, nullptr},
+                                            {3, DBTYPE_STR, 41, row->IdMaterial, nullptr, &row->dwIdMaterialStatus},
+                                            {4, DBTYPE_R8, 8, &row->fThickness, nullptr, nullptr},
+                                        });
+    ASSERT_EQ(row->BindParameters(), S_OK);
+    ExpectBindings(&row->GetParamBindings(), {
+                                                 {1, DBTYPE_STR, 41, row->IdSample, nullptr, nullptr},
+                                                 {2, DBTYPE_I2, 2, &row->nIndex, nullptr, nullptr},
+                                             });
+  }
+  for (int i = 0; i < 2; ++i) {
+    ATL::CAccessor<NamesOutsideTheRow> row;
+    ASSERT_EQ(row.BindColumns(nullptr), S_OK);
+    ExpectBindings(row.GetBindings(0), {
+                                           {1, DBTYPE_I4, 4, &row.n, nullptr, nullptr},
+                                           {2, DBTYPE_I4, 4, &g_outsideValue, nullptr, nullptr},
+                                       });
+  }
 }
 
 // Maps that are not well formed bind nothing.
