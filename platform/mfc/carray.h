@@ -28,11 +28,19 @@
 // argument of Add, SetAtGrow or InsertAt may refer to an element of the
 // same array: it is copied before the buffer moves.
 //
+// Large buffers (from 1 MiB on) live in a mapping of their own with address
+// space reserved behind them: growing one commits further pages in place, so
+// the step rule above no longer moves every element again at each step (a
+// list of a million keys grown 1024 at a time would otherwise be copied about
+// a thousand times), and a growing array never holds its old and new buffer
+// at once. Only a growth beyond the reserved room moves the elements.
+//
 // Indexes are not checked in release builds; callers stay within
 // 0..GetUpperBound() (debug builds assert).
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -41,6 +49,18 @@
 
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cobject.h"
+
+// The mappings of large buffers (carray.cpp).
+namespace _CArrayLarge {
+inline constexpr std::size_t kMinBytes = std::size_t(1) << 20;
+// A buffer of at least `bytes` bytes, aligned for any element; NULL when no
+// memory can be had.
+void* Allocate(std::size_t bytes);
+// Makes the buffer hold at least `bytes` bytes without moving it; false when
+// its reserved room is too small or the memory cannot be had.
+bool GrowInPlace(void* buffer, std::size_t bytes);
+void Free(void* buffer);
+}  // namespace _CArrayLarge
 
 template <class TYPE>
 inline void ConstructElements(TYPE* elements, int count) {
@@ -133,11 +153,26 @@ class CArray : public CObject {
   int m_nGrowBy = 0;
 
  private:
-  static TYPE* Allocate(int count) {
-    return static_cast<TYPE*>(::operator new(std::size_t(count) * sizeof(TYPE),
-                                             std::align_val_t(alignof(TYPE))));
+  // A buffer is large exactly when its capacity is: the kind never changes
+  // while a buffer lives, as capacity only grows in place from large to larger.
+  static bool IsLarge(int capacity) { return std::size_t(capacity) * sizeof(TYPE) >= _CArrayLarge::kMinBytes; }
+  static TYPE* Allocate(int capacity) {
+    static_assert(alignof(TYPE) <= 64, "large buffers are aligned to 64 bytes");
+    const std::size_t bytes = std::size_t(capacity) * sizeof(TYPE);
+    if (IsLarge(capacity)) {
+      void* p = _CArrayLarge::Allocate(bytes);
+      if (!p) throw std::bad_alloc();
+      return static_cast<TYPE*>(p);
+    }
+    return static_cast<TYPE*>(::operator new(bytes, std::align_val_t(alignof(TYPE))));
   }
-  static void Free(TYPE* p) { ::operator delete(static_cast<void*>(p), std::align_val_t(alignof(TYPE))); }
+  static void Free(TYPE* p, int capacity) {
+    if (!p) return;
+    if (IsLarge(capacity))
+      _CArrayLarge::Free(p);
+    else
+      ::operator delete(static_cast<void*>(p), std::align_val_t(alignof(TYPE)));
+  }
   // Moves `count` constructed elements from `from` into raw memory `to`;
   // `from` holds no constructed elements afterwards.
   static void Relocate(TYPE* to, TYPE* from, int count) {
@@ -153,7 +188,7 @@ class CArray : public CObject {
   void Release() {
     if (m_pData) {
       DestructElements(m_pData, m_nSize);
-      Free(m_pData);
+      Free(m_pData, m_nMaxSize);
       m_pData = nullptr;
     }
     m_nSize = m_nMaxSize = 0;
@@ -183,10 +218,16 @@ void CArray<TYPE, ARG_TYPE>::SetSize(int newSize, int growBy) {
       step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
     }
     const int newMax = newSize < m_nMaxSize + step ? m_nMaxSize + step : newSize;
+    if (IsLarge(m_nMaxSize) && _CArrayLarge::GrowInPlace(m_pData, std::size_t(newMax) * sizeof(TYPE))) {
+      ConstructElements(&m_pData[m_nSize], newSize - m_nSize);
+      m_nSize = newSize;
+      m_nMaxSize = newMax;
+      return;
+    }
     TYPE* newData = Allocate(newMax);
     Relocate(newData, m_pData, m_nSize);
     ConstructElements(&newData[m_nSize], newSize - m_nSize);
-    Free(m_pData);
+    Free(m_pData, m_nMaxSize);
     m_pData = newData;
     m_nSize = newSize;
     m_nMaxSize = newMax;
@@ -201,7 +242,7 @@ void CArray<TYPE, ARG_TYPE>::FreeExtra() {
     newData = Allocate(m_nSize);
     Relocate(newData, m_pData, m_nSize);
   }
-  Free(m_pData);
+  Free(m_pData, m_nMaxSize);
   m_pData = newData;
   m_nMaxSize = m_nSize;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -145,6 +146,47 @@ TEST(CArray, ElementsWithOwnMemoryMoveSafely) {
   copy.InsertAt(2, &a);
   EXPECT_EQ(copy.GetSize(), 3 * a.GetSize());
   EXPECT_EQ(copy[2], a[0]);
+}
+
+TEST(CArray, LargeBuffersGrowInPlaceAndKeepEveryElement) {
+  // Past 1 MiB an array grows without moving (the step rule is unchanged);
+  // strings that own memory keep their values through growth, shrinking
+  // back to a small buffer and removal.
+  Probe<CString, const char*> a;
+  const int kCount = 60000;  // far beyond 1 MiB of CString elements
+  char text[32];
+  const CString* large = nullptr;
+  int movedWhileLarge = 0;
+  for (int i = 0; i < kCount; ++i) {
+    std::snprintf(text, sizeof text, i % 2 ? "%d" : "a longer text number %d", i);
+    a.Add(text);
+    if (std::size_t(a.Max()) * sizeof(CString) >= (std::size_t(1) << 20)) {
+      if (large && large != a.GetData()) ++movedWhileLarge;
+      large = a.GetData();
+    }
+  }
+  EXPECT_EQ(movedWhileLarge, 0);
+  ASSERT_NE(large, nullptr);
+  EXPECT_LT(a.Max() - a.GetSize(), 1024);  // still the step rule's capacity
+  a.RemoveAt(10, kCount - 20);
+  a.FreeExtra();  // back to a small buffer
+  ASSERT_EQ(a.GetSize(), 20);
+  for (int i = 0; i < 20; ++i) {
+    const int n = i < 10 ? i : kCount - 20 + i;
+    std::snprintf(text, sizeof text, n % 2 ? "%d" : "a longer text number %d", n);
+    EXPECT_STREQ(a[i], text) << i;
+  }
+  // Trivial elements: a large buffer set in one call, then grown past it.
+  Probe<int, int> numbers;
+  numbers.SetSize(1 << 19);
+  for (int i = 0; i < numbers.GetSize(); ++i) numbers[i] = i;
+  const int* before = numbers.GetData();
+  for (int i = 0; i < 5000; ++i) numbers.Add(-i);
+  EXPECT_EQ(numbers.GetData(), before);
+  EXPECT_EQ(numbers[(1 << 19) - 1], (1 << 19) - 1);
+  EXPECT_EQ(numbers[numbers.GetUpperBound()], -4999);
+  numbers.RemoveAll();
+  EXPECT_EQ(numbers.GetData(), nullptr);
 }
 
 struct Point {
