@@ -40,54 +40,62 @@ void* At(void* row, std::ptrdiff_t offset) { return offset < 0 ? nullptr : stati
 _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize) {
   m_hr = collector.GetResult();
   if (FAILED(m_hr)) return;
-  auto take = [&](const _BindEntry& e, Part* part) {
-    part->binding = ToProvider(e);
-    part->binding.value = nullptr;
-    part->binding.length = nullptr;
-    part->binding.status = nullptr;
-    if (!OffsetIn(e.pValue, row, rowSize, &part->value) || !OffsetIn(e.pLength, row, rowSize, &part->length) ||
-        !OffsetIn(e.pStatus, row, rowSize, &part->status))
-      m_relocatable = false;
+  auto take = [&](const std::vector<_BindEntry>& entries, Parts* parts) {
+    parts->bindings.reserve(entries.size());
+    parts->offsets.reserve(entries.size());
+    for (const _BindEntry& e : entries) {
+      Oledb::Binding b = ToProvider(e);
+      b.value = nullptr;
+      b.length = nullptr;
+      b.status = nullptr;
+      Offsets o;
+      if (!OffsetIn(e.pValue, row, rowSize, &o.value) || !OffsetIn(e.pLength, row, rowSize, &o.length) ||
+          !OffsetIn(e.pStatus, row, rowSize, &o.status))
+        m_relocatable = false;
+      parts->bindings.push_back(b);
+      parts->offsets.push_back(o);
+    }
   };
   m_accessors.reserve(collector.GetAccessors().size());
   for (const _AccessorEntries& entries : collector.GetAccessors()) {
     Accessor a;
     a.bAutoAccessor = entries.bAutoAccessor;
-    a.parts.resize(entries.entries.size());
-    for (std::size_t i = 0; i < entries.entries.size(); ++i) take(entries.entries[i], &a.parts[i]);
+    take(entries.entries, &a.parts);
     m_accessors.push_back(std::move(a));
   }
-  m_params.resize(collector.GetParams().size());
-  for (std::size_t i = 0; i < m_params.size(); ++i) {
-    const _BindEntry& e = collector.GetParams()[i];
+  for (const _BindEntry& e : collector.GetParams())
     if ((e.eParamIO & DBPARAMIO_INPUT) == 0) m_hr = DB_E_BADBINDINFO;
-    take(e, &m_params[i]);
-  }
+  take(collector.GetParams(), &m_params);
 }
 
 namespace {
 
-void Rebase(const std::vector<_BindLayout::Part>& parts, void* row, std::vector<Oledb::Binding>* out) {
-  out->resize(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+void Rebase(const _BindLayout::Parts& parts, void* row, std::vector<Oledb::Binding>* out) {
+  *out = parts.bindings;
+  for (std::size_t i = 0; i < out->size(); ++i) {
     Oledb::Binding& b = (*out)[i];
-    b = parts[i].binding;
-    b.value = At(row, parts[i].value);
-    b.length = static_cast<DBLENGTH*>(At(row, parts[i].length));
-    b.status = static_cast<DBSTATUS*>(At(row, parts[i].status));
+    const _BindLayout::Offsets& o = parts.offsets[i];
+    b.value = At(row, o.value);
+    b.length = static_cast<DBLENGTH*>(At(row, o.length));
+    b.status = static_cast<DBSTATUS*>(At(row, o.status));
   }
 }
 
 }  // namespace
 
 HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
-  m_accessors.clear();
-  if (FAILED(layout.m_hr)) return layout.m_hr;
+  if (FAILED(layout.m_hr)) {
+    m_accessors.clear();
+    return layout.m_hr;
+  }
   if (rowset) {
     const DBORDINAL columns = rowset->ColumnCount();
     for (const _BindLayout::Accessor& a : layout.m_accessors)
-      for (const _BindLayout::Part& p : a.parts)
-        if (p.binding.ordinal > columns) return DB_E_BADORDINAL;
+      for (const Oledb::Binding& b : a.parts.bindings)
+        if (b.ordinal > columns) {
+          m_accessors.clear();
+          return DB_E_BADORDINAL;
+        }
   }
   m_accessors.resize(layout.m_accessors.size());
   for (std::size_t i = 0; i < m_accessors.size(); ++i) {
@@ -98,8 +106,10 @@ HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, 
 }
 
 HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
-  m_params.clear();
-  if (FAILED(layout.m_hr)) return layout.m_hr;
+  if (FAILED(layout.m_hr)) {
+    m_params.clear();
+    return layout.m_hr;
+  }
   Rebase(layout.m_params, row, &m_params);
   return S_OK;
 }

@@ -33,14 +33,18 @@ class _BindLayout {
 
   bool IsRelocatable() const { return m_relocatable; }
 
-  // A binding whose value, length and status are offsets (-1: no such part).
-  struct Part {
-    Oledb::Binding binding;
+  // The offsets of a binding's value, length and status (-1: no such part).
+  struct Offsets {
     std::ptrdiff_t value = -1, length = -1, status = -1;
+  };
+  // Bindings without addresses, and where each of their parts lies.
+  struct Parts {
+    std::vector<Oledb::Binding> bindings;
+    std::vector<Offsets> offsets;
   };
   struct Accessor {
     bool bAutoAccessor = false;
-    std::vector<Part> parts;
+    Parts parts;
   };
 
  private:
@@ -48,7 +52,7 @@ class _BindLayout {
   HRESULT m_hr = S_OK;  // the map's own result
   bool m_relocatable = true;
   std::vector<Accessor> m_accessors;
-  std::vector<Part> m_params;
+  Parts m_params;
 };
 
 // The part of every accessor that the row set and the command use: the

@@ -1,5 +1,6 @@
 #include "platform/atl/command.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/oledb/provider.h"
@@ -28,18 +29,20 @@ HRESULT CCommandBase::Create(const CSession& session, const WCHAR* szCommand, RE
 
 HRESULT CCommandBase::Create(const CSession& session, const char* szCommand, REFGUID guidCommand) {
   if (!szCommand) return Create(session, static_cast<const WCHAR*>(nullptr), guidCommand);
-  // Statement texts are plain ASCII as a rule: they are widened into a buffer
-  // that the thread keeps, so a command costs no allocation for its text.
-  // Other text goes through the ANSI code page.
-  thread_local std::u16string wide;
-  wide.clear();
-  for (const char* p = szCommand; *p; ++p) {
-    if (static_cast<unsigned char>(*p) & 0x80) {
-      wide = Win::AnsiToWide(szCommand);
-      break;
+  // Statement texts are short plain ASCII as a rule: they are widened on the
+  // stack, so a command costs no allocation for its text. Other text goes
+  // through the ANSI code page.
+  char16_t local[512];
+  const std::size_t n = std::strlen(szCommand);
+  if (n < sizeof local / sizeof local[0]) {
+    std::size_t i = 0;
+    for (; i < n && !(static_cast<unsigned char>(szCommand[i]) & 0x80); ++i) local[i] = char16_t(szCommand[i]);
+    if (i == n) {
+      local[n] = u'\0';
+      return Create(session, local, guidCommand);
     }
-    wide.push_back(char16_t(*p));
   }
+  const std::u16string wide = Win::AnsiToWide(szCommand);
   return Create(session, wide.c_str(), guidCommand);
 }
 

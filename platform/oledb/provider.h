@@ -212,7 +212,9 @@ class Command {
   // another gives DB_E_DIALECTNOTSUPPORTED.
   HRESULT SetText(REFGUID dialect, std::u16string_view text);
   // Diagnostics: the text last set, exactly as the consumer handed it over.
-  const std::u16string& DiagnosticText() const { return m_text; }
+  std::u16string_view DiagnosticText() const {
+    return m_key.empty() ? std::u16string_view() : std::u16string_view(m_key).substr(1);
+  }
 
   // The row-set properties for the following executes; they add to (or
   // replace) those set before (DBPROPSET_ROWSET:
@@ -255,7 +257,10 @@ class Command {
   explicit Command(std::shared_ptr<ConnectionState> connection);
   struct Props;
   std::shared_ptr<ConnectionState> m_connection;
-  std::u16string m_text;
+  // The text behind one character that marks the kind of row set asked for:
+  // the key of the connection's statement cache, kept whole so that an
+  // execute builds none.
+  std::u16string m_key;
   bool m_hasText = false;
   std::unique_ptr<Props> m_props;
   std::string m_error;

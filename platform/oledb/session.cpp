@@ -140,10 +140,12 @@ HRESULT Command::SetText(REFGUID dialect, std::u16string_view text) {
   if (!(dialect == DBGUID_DEFAULT || dialect == DBGUID_SQL)) {
     return Refuse(DB_E_DIALECTNOTSUPPORTED, &m_error, "command dialect not supported");
   }
-  m_text.assign(text.data(), text.size());
   // A text passed with its terminating NUL ends there.
-  std::size_t nul = m_text.find(u'\0');
-  if (nul != std::u16string::npos) m_text.resize(nul);
+  const std::size_t nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  m_key.reserve(text.size() + 1);
+  m_key.assign(1, u'\0');
+  m_key.append(text.data(), text.size());
   m_hasText = true;
   return S_OK;
 }
@@ -341,11 +343,8 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
 
   const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
-  // The cache key, built in a buffer the thread keeps (no allocation per
-  // command once it has grown).
-  thread_local std::u16string key;
-  key.assign(1, wantChange ? u'\x01' : u'\x00');
-  key += m_text;
+  std::u16string& key = m_key;
+  key[0] = wantChange ? u'\x01' : u'\x00';
 
   StatementLease lease;
   std::shared_ptr<CachedStatement> entry = c.Find(key);
@@ -359,7 +358,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     }
   } else {
     entry = std::make_shared<CachedStatement>();
-    const std::string utf8 = Win::WideToUtf8(m_text);
+    const std::string utf8 = Win::WideToUtf8(DiagnosticText());
     if (Dialect::IsAddConstraint(utf8)) {
       entry->addConstraint = true;
       entry->changesSchema = true;
