@@ -32,6 +32,44 @@ inline void _BuildRowSetProperties(ATL::CDBPropSet& propSet) {
   propSet.AddProperty(DBPROP_LOCKMODE, static_cast<LONG>(DBPROPVAL_LM_SINGLEROW), DBPROPOPTIONS_REQUIRED);
 }
 
+// The same four properties in storage of their own, for the open of a row
+// set: their values own no memory, so the set costs no allocation and needs
+// no freeing.
+class _RowSetProperties {
+ public:
+  _RowSetProperties() {
+    Set(0, DBPROP_IRowsetChange, VT_BOOL, VARIANT_TRUE);
+    Set(1, DBPROP_UPDATABILITY, VT_I4, DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
+    Set(2, DBPROP_DELAYSTORAGEOBJECTS, VT_BOOL, VARIANT_FALSE);
+    Set(3, DBPROP_LOCKMODE, VT_I4, DBPROPVAL_LM_SINGLEROW);
+    m_set.rgProperties = m_props;
+    m_set.cProperties = 4;
+    m_set.guidPropertySet = DBPROPSET_ROWSET;
+  }
+  _RowSetProperties(const _RowSetProperties&) = delete;
+  _RowSetProperties& operator=(const _RowSetProperties&) = delete;
+
+  DBPROPSET* Get() { return &m_set; }
+
+ private:
+  void Set(int i, DBPROPID id, VARTYPE vt, LONG value) {
+    DBPROP& p = m_props[i];
+    p.dwPropertyID = id;
+    p.dwOptions = DBPROPOPTIONS_REQUIRED;
+    p.dwStatus = DBPROPSTATUS_OK;
+    p.colid = DB_NULLID;
+    VariantInit(&p.vValue);
+    p.vValue.vt = vt;
+    if (vt == VT_BOOL)
+      p.vValue.boolVal = static_cast<VARIANT_BOOL>(value);
+    else
+      p.vValue.lVal = value;
+  }
+
+  DBPROP m_props[4];
+  DBPROPSET m_set;
+};
+
 template <class R>
 class CRowSet : public CAuxObject,
                 public ATL::CCommand<ATL::CAccessor<R>, ATL::CRowset, ATL::CNoMultipleResults> {
@@ -53,9 +91,8 @@ class CRowSet : public CAuxObject,
   // holds an earlier result releases it (its current row, accessors, row set
   // and command) before the new command is made.
   HRESULT Open(const ATL::CSession& session, const char* statement) {
-    ATL::CDBPropSet propSet(DBPROPSET_ROWSET);
-    _BuildRowSetProperties(propSet);
-    return Command::Open(session, statement, &propSet, nullptr, DBGUID_DEFAULT, true, 1);
+    _RowSetProperties properties;
+    return Command::Open(session, statement, properties.Get(), nullptr, DBGUID_DEFAULT, true, 1);
   }
 };
 

@@ -19,6 +19,8 @@
 // and reopen its session in between.
 #pragma once
 
+#include <string>
+
 #include "dbgen/exception.h"
 #include "dbgen/points.h"
 #include "dbgen/rowset.h"
@@ -77,10 +79,8 @@ class CTableImpl {
   virtual ~CTableImpl() = default;
 
   virtual bool Exists() {
-    Aux::CStringEx statement;
-    statement.Format("SELECT * FROM %s", m_pszTableName);
     CRowSet<R> rs;
-    const HRESULT hr = rs.Open(Session(), statement);
+    const HRESULT hr = rs.Open(Session(), WholeTable());
     if (SUCCEEDED(hr)) return true;
     if (hr == DB_E_NOTABLE) return false;
     ThrowException(hr);
@@ -170,13 +170,16 @@ class CTableImpl {
   // the key's values as parameters read from the row), or the whole table
   // when pKey is NULL; throws the failure.
   void OpenByKey(CRowSet<R>& rs, const K* pKey) {
-    Aux::CStringEx statement;
-    statement.Format("SELECT * FROM %s", m_pszTableName);
+    const char* statement = WholeTable();
     if (pKey != nullptr) {
       Aux::CStringEx condition;
       if (R::GetKeyCondition(rs, *pKey, condition)) {
-        statement += " WHERE ";
-        statement += condition;
+        const char* text = condition;
+        if (m_strKeyCondition.empty() || m_strKeyCondition != text) {
+          m_strKeyCondition = text;
+          m_strByKey = std::string(WholeTable()) + " WHERE " + text;
+        }
+        statement = m_strByKey.c_str();
       }
     }
     const HRESULT hr = rs.Open(Session(), statement);
@@ -224,10 +227,26 @@ class CTableImpl {
     return *session;
   }
 
+  // "SELECT * FROM <table>", formatted at the first use.
+  const char* WholeTable() {
+    if (m_strWholeTable.empty()) {
+      Aux::CStringEx statement;
+      statement.Format("SELECT * FROM %s", m_pszTableName);
+      m_strWholeTable = static_cast<const char*>(statement);
+    }
+    return m_strWholeTable.c_str();
+  }
+
   ATL::CSession** m_ppSession;  // the owner's session pointer; not owned
   const char* m_pszTableName;
   const char* m_pszSelectList;
   const char* m_pszOrderBy;  // NULL: no ordering
+  // The statements of the opens, kept between operations: they follow from
+  // the table name and the key condition alone, and the condition that the
+  // row definition gives is compared at every open by key.
+  std::string m_strWholeTable;
+  std::string m_strKeyCondition;
+  std::string m_strByKey;
 };
 
 // The table class: an interface I whose six operations forward to a worker.
