@@ -1,5 +1,6 @@
 // The laser-flash model beside raw SQLite doing the same row work, in one
-// binary, with the ratios printed at the end:
+// binary, with the ratios printed at the end (the raw side builds no object
+// of the library when it reads):
 //
 //   Store  one measurement of 50 temperature steps x 10 sub-steps x 10
 //          shots, each shot with a curve of 2 000 float points and a result
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -351,9 +353,33 @@ std::vector<std::string> Keys(sqlite3_stmt* stmt, const char* parent) {
   return keys;
 }
 
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
+// The raw side's own records.
+struct RawShot {
+  bool IdSubStepIsNull;
+  char IdSubStep[41];
+  double fTemperature, fResult, fError;
+  int nModel;
+  char strModel[56];
+  double dtDateTime;
+  bool bIsothermal;
+  char strRemark[51];
+  char strImportedFile[256];
+  bool bDeleted, bCloaked;
+  short nReductionFactor;
+  double fAcqDuration;
+  int nNbResponsePoints;
+};
+struct RawPoint {
+  float x, y;
+};
+
+template <std::size_t N>
+void CopyText(char (&out)[N], sqlite3_stmt* stmt, int column) {
   const unsigned char* text = sqlite3_column_text(stmt, column);
-  return text ? reinterpret_cast<const char*>(text) : "";
+  std::size_t n = text ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)) : 0;
+  if (n > N - 1) n = N - 1;
+  if (n) std::memcpy(out, text, n);
+  out[n] = '\0';
 }
 
 void Raw_Read(benchmark::State& state) {
@@ -372,19 +398,20 @@ void Raw_Read(benchmark::State& state) {
         for (const std::string& n : Keys(shots, s.c_str())) {
           sqlite3_bind_text(shot, 1, n.c_str(), -1, SQLITE_TRANSIENT);
           if (sqlite3_step(shot) != SQLITE_ROW) throw std::runtime_error("raw get");
-          // Every column into a record, as the library's Get does.
-          Pyd::DShot d;
-          d.dwIdSubStepStatus = sqlite3_column_type(shot, 1) == SQLITE_NULL ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
-          d.IdSubStep = CAuxUUID(ColumnText(shot, 1).c_str());
+          // Every column into a plain record of its own (no library object):
+          // what a program on raw SQLite would keep.
+          RawShot d;
+          d.IdSubStepIsNull = sqlite3_column_type(shot, 1) == SQLITE_NULL;
+          CopyText(d.IdSubStep, shot, 1);
           d.fTemperature = sqlite3_column_double(shot, 2);
           d.fResult = sqlite3_column_double(shot, 3);
           d.fError = sqlite3_column_double(shot, 4);
           d.nModel = sqlite3_column_int(shot, 5);
-          d.strModel = ColumnText(shot, 6).c_str();
+          CopyText(d.strModel, shot, 6);
           d.dtDateTime = sqlite3_column_double(shot, 7);
           d.bIsothermal = sqlite3_column_int(shot, 9) != 0;
-          d.strRemark = ColumnText(shot, 10).c_str();
-          d.strImportedFile = ColumnText(shot, 11).c_str();
+          CopyText(d.strRemark, shot, 10);
+          CopyText(d.strImportedFile, shot, 11);
           d.bDeleted = sqlite3_column_int(shot, 12) != 0;
           d.bCloaked = sqlite3_column_int(shot, 13) != 0;
           d.nReductionFactor = static_cast<short>(sqlite3_column_int(shot, 14));
@@ -395,10 +422,9 @@ void Raw_Read(benchmark::State& state) {
           sqlite3_bind_text(points, 1, n.c_str(), -1, SQLITE_TRANSIENT);
           sqlite3_bind_int(points, 2, kCurveType);
           if (sqlite3_step(points) != SQLITE_ROW) throw std::runtime_error("raw points");
-          DbGen::CArrFltPoints curve;
-          const int bytes = sqlite3_column_bytes(points, 3);
-          curve.SetSize(bytes / 8, -1);
-          std::memcpy(curve.GetData(), sqlite3_column_blob(points, 3), static_cast<std::size_t>(bytes));
+          const int bytes = std::min(sqlite3_column_int(points, 2), sqlite3_column_bytes(points, 3));
+          std::vector<RawPoint> curve(static_cast<std::size_t>(bytes) / sizeof(RawPoint));
+          std::memcpy(curve.data(), sqlite3_column_blob(points, 3), curve.size() * sizeof(RawPoint));
           sqlite3_reset(points);
           sum += d.fResult + curve[kPoints - 1].y;
           ++count;
