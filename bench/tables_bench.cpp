@@ -1,21 +1,36 @@
-// The generic table operations beside raw SQLite doing the same row work, in
+// The generic table operations beside raw SQLite doing the same row work, and
+// beside SQLiteCpp (a thin C++ wrapper of SQLite) where it is installed, in
 // one binary, with the ratios printed at the end:
 //
 //   Insert        100 000 rows of a shot-like table in one parent transaction
-//   Get           each of them by key, every column read
+//   Get           each of them by key, every column read (autocommit)
+//   GetTx         the same inside one transaction
 //   Modify        each of them rewritten with new values, in one parent transaction
 //   GetKeys       the keys of all of them
 //   InsertCurves  1 000 float point curves of 10 000 points (80 000-byte BLOBs)
+//   GetCurves     each of them read back into a point array (autocommit)
+//   GetCurvesTx   the same inside one transaction
+//
+// Then, each in a fresh process of its own (this program run again): the
+// first GetKeys and the first Get of a process beside the best of several,
+// and GetKeys over tables of 1 000, 100 000 and 1 000 000 rows whose
+// identifier keys were inserted in random order: the cost per key and the
+// peak memory of the call against the size of its result.
 //
 // The raw side prepares each statement once and binds and steps it per row,
 // with the provider's connection settings (rollback journal, full sync,
-// foreign keys on). Both sides read and rewrite the same file.
+// foreign keys on); it builds no library object. Both sides read and rewrite
+// the same file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,11 +44,16 @@
 #include "bench/ratio_reporter.h"
 #include "bench/raw_db.h"
 #include "dbgen/blob_stream.h"
+#include "dbgen/id.h"
 #include "dbgen/points.h"
 #include "dbgen/table.h"
 #include "platform/atl/atldbcli.h"
 #include "platform/support/string_ex.h"
 #include "platform/win/text.h"
+
+#ifdef PYX_BENCH_SQLITECPP
+#include <SQLiteCpp/SQLiteCpp.h>
+#endif
 
 namespace {
 
@@ -527,26 +547,567 @@ void Raw_InsertCurves(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCurves);
 }
 
+// Reads inside one transaction, where locking no longer hides the cost of
+// each call.
+void Lib_GetTx(benchmark::State& state) {
+  LibDb db(FilledFile());
+  ShotTable table(&db.pSession, "Shot", nullptr);
+  for (auto _ : state) {
+    DbGen::CTransaction transaction(db.pSession, nullptr);
+    DShot d;
+    for (int i = 0; i < kRows; ++i) {
+      if (!table.Get(Keys()[i], &d)) throw std::runtime_error("lib get");
+    }
+    transaction.Commit();
+    benchmark::DoNotOptimize(d.fResult);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void RawGetShots(RawDb& raw, sqlite3_stmt* stmt) {
+  DShot d;
+  for (int i = 0; i < kRows; ++i) {
+    sqlite3_bind_text(stmt, 1, Keys()[i].Id, -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_ROW) throw std::runtime_error("raw get");
+    d.dwIdSubStepStatus = sqlite3_column_type(stmt, 1) == SQLITE_NULL ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+    d.IdSubStep = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    d.fTemperature = sqlite3_column_double(stmt, 2);
+    d.fResult = sqlite3_column_double(stmt, 3);
+    d.fError = sqlite3_column_double(stmt, 4);
+    d.nModel = sqlite3_column_int(stmt, 5);
+    d.strModel = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6));
+    d.dtDateTime = sqlite3_column_double(stmt, 7);
+    benchmark::DoNotOptimize(sqlite3_column_text(stmt, 8));
+    d.bIsothermal = sqlite3_column_int(stmt, 9) != 0;
+    d.strRemark = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 10));
+    sqlite3_reset(stmt);
+  }
+  (void)raw;
+  benchmark::DoNotOptimize(d.fResult);
+}
+
+void Raw_GetTx(benchmark::State& state) {
+  RawDb raw(FilledFile());
+  sqlite3_stmt* stmt = raw.Prepare("SELECT * FROM Shot WHERE Id=?");
+  for (auto _ : state) {
+    raw.Exec("BEGIN IMMEDIATE");
+    RawGetShots(raw, stmt);
+    raw.Exec("COMMIT");
+  }
+  sqlite3_finalize(stmt);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// One file with all curves, shared by the reading cases.
+const std::string& CurvesFile() {
+  static std::string path = [] {
+    const std::string p = NewFile("curves.db");
+    RawDb raw(p);
+    raw.Exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* stmt = raw.Prepare("INSERT INTO Curve VALUES (?, ?, ?)");
+    const int bytes = Curve().GetSize() * 8;
+    for (int i = 0; i < kCurves; ++i) {
+      sqlite3_bind_text(stmt, 1, Keys()[i].Id, -1, SQLITE_STATIC);
+      sqlite3_bind_int(stmt, 2, bytes);
+      sqlite3_bind_blob(stmt, 3, Curve().GetData(), bytes, SQLITE_STATIC);
+      RawDb::Step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    raw.Exec("COMMIT");
+    return p;
+  }();
+  return path;
+}
+
+void LibGetCurves(benchmark::State& state, bool inTransaction) {
+  LibDb db(CurvesFile());
+  CurveTable table(&db.pSession, "Curve", nullptr);
+  for (auto _ : state) {
+    std::unique_ptr<DbGen::CTransaction> transaction;
+    if (inTransaction) transaction = std::make_unique<DbGen::CTransaction>(db.pSession, nullptr);
+    float sum = 0;
+    for (int i = 0; i < kCurves; ++i) {
+      DbGen::CArrFltPoints curve;
+      if (!table.Get(Keys()[i], &curve) || curve.GetSize() != kPoints) throw std::runtime_error("lib curve");
+      sum += curve[kPoints - 1].y;
+    }
+    if (transaction) transaction->Commit();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+void Lib_GetCurves(benchmark::State& state) { LibGetCurves(state, false); }
+void Lib_GetCurvesTx(benchmark::State& state) { LibGetCurves(state, true); }
+
+void RawGetCurves(benchmark::State& state, bool inTransaction) {
+  RawDb raw(CurvesFile());
+  sqlite3_stmt* stmt = raw.Prepare("SELECT * FROM Curve WHERE Id=?");
+  for (auto _ : state) {
+    if (inTransaction) raw.Exec("BEGIN IMMEDIATE");
+    float sum = 0;
+    for (int i = 0; i < kCurves; ++i) {
+      sqlite3_bind_text(stmt, 1, Keys()[i].Id, -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) != SQLITE_ROW) throw std::runtime_error("raw curve");
+      DbGen::CArrFltPoints curve;
+      const int bytes = std::min(sqlite3_column_int(stmt, 1), sqlite3_column_bytes(stmt, 2));
+      curve.SetSize(bytes / 8, -1);
+      std::memcpy(curve.GetData(), sqlite3_column_blob(stmt, 2), std::size_t(bytes / 8) * 8);
+      sqlite3_reset(stmt);
+      sum += curve[kPoints - 1].y;
+    }
+    if (inTransaction) raw.Exec("COMMIT");
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_finalize(stmt);
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+void Raw_GetCurves(benchmark::State& state) { RawGetCurves(state, false); }
+void Raw_GetCurvesTx(benchmark::State& state) { RawGetCurves(state, true); }
+
+// ---------------------------------------------------------------------------
+// The same work through SQLiteCpp, written as a user of the wrapper would:
+// statements prepared once, values bound through the wrapper (texts copied),
+// columns read through its Column objects.
+
+#ifdef PYX_BENCH_SQLITECPP
+
+struct CppDb {
+  explicit CppDb(const std::string& path) : db(path, SQLite::OPEN_READWRITE) {
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+    db.exec("PRAGMA foreign_keys=ON");
+    db.setBusyTimeout(5000);
+  }
+  SQLite::Database db;
+};
+
+void CppBindShot(SQLite::Statement& st, int first, const KShot* key, const DShot& d) {
+  int c = first;
+  if (key) st.bind(c++, key->Id);
+  st.bind(c++, static_cast<const char*>(d.IdSubStep));
+  st.bind(c++, d.fTemperature);
+  st.bind(c++, d.fResult);
+  st.bind(c++, d.fError);
+  st.bind(c++, static_cast<int>(static_cast<short>(d.nModel)));
+  st.bind(c++, static_cast<const char*>(d.strModel));
+  st.bind(c++, d.dtDateTime);
+  st.bind(c++, "05.03.2006 14:07:09");
+  st.bind(c++, d.bIsothermal ? 1 : 0);
+  st.bind(c++, static_cast<const char*>(d.strRemark));
+}
+
+void Cpp_Insert(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = NewFile("cpp-insert.db");
+    std::vector<DShot> data;
+    for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, 0));
+    {
+      CppDb cpp(path);
+      state.ResumeTiming();
+      cpp.db.exec("BEGIN IMMEDIATE");
+      SQLite::Statement st(cpp.db, kInsertShot);
+      for (int i = 0; i < kRows; ++i) {
+        CppBindShot(st, 1, &Keys()[i], data[i]);
+        st.exec();
+        st.reset();
+      }
+      cpp.db.exec("COMMIT");
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void CppGetShots(SQLite::Statement& st) {
+  DShot d;
+  for (int i = 0; i < kRows; ++i) {
+    st.bind(1, Keys()[i].Id);
+    if (!st.executeStep()) throw std::runtime_error("cpp get");
+    d.dwIdSubStepStatus = st.getColumn(1).isNull() ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+    d.IdSubStep = st.getColumn(1).getText();
+    d.fTemperature = st.getColumn(2).getDouble();
+    d.fResult = st.getColumn(3).getDouble();
+    d.fError = st.getColumn(4).getDouble();
+    d.nModel = st.getColumn(5).getInt();
+    d.strModel = st.getColumn(6).getText();
+    d.dtDateTime = st.getColumn(7).getDouble();
+    benchmark::DoNotOptimize(st.getColumn(8).getText());
+    d.bIsothermal = st.getColumn(9).getInt() != 0;
+    d.strRemark = st.getColumn(10).getText();
+    st.reset();
+  }
+  benchmark::DoNotOptimize(d.fResult);
+}
+
+void Cpp_Get(benchmark::State& state) {
+  CppDb cpp(FilledFile());
+  SQLite::Statement st(cpp.db, "SELECT * FROM Shot WHERE Id=?");
+  for (auto _ : state) CppGetShots(st);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void Cpp_GetTx(benchmark::State& state) {
+  CppDb cpp(FilledFile());
+  SQLite::Statement st(cpp.db, "SELECT * FROM Shot WHERE Id=?");
+  for (auto _ : state) {
+    cpp.db.exec("BEGIN IMMEDIATE");
+    CppGetShots(st);
+    cpp.db.exec("COMMIT");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void Cpp_Modify(benchmark::State& state) {
+  CppDb cpp(FilledFile());
+  std::vector<DShot> data;
+  const int generation = NextGeneration();
+  for (int i = 0; i < kRows; ++i) data.push_back(MakeShot(i, generation));
+  SQLite::Statement st(cpp.db,
+                       "UPDATE Shot SET IdSubStep=?, fTemperature=?, fResult=?, fError=?, nModel=?, strModel=?, "
+                       "dtDateTime=?, strDateTime=?, bIsothermal=?, strRemark=? WHERE Id=?");
+  for (auto _ : state) {
+    cpp.db.exec("BEGIN IMMEDIATE");
+    for (int i = 0; i < kRows; ++i) {
+      CppBindShot(st, 1, nullptr, data[i]);
+      st.bind(11, Keys()[i].Id);
+      if (st.exec() != 1) throw std::runtime_error("cpp modify");
+      st.reset();
+    }
+    cpp.db.exec("COMMIT");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void Cpp_GetKeys(benchmark::State& state) {
+  CppDb cpp(FilledFile());
+  SQLite::Statement st(cpp.db, "SELECT * FROM Shot");
+  for (auto _ : state) {
+    std::vector<KShot> keys;
+    while (st.executeStep()) {
+      keys.emplace_back();
+      PutText(keys.back().Id, st.getColumn(0).getText());
+    }
+    st.reset();
+    if (keys.size() != kRows) throw std::runtime_error("cpp keys");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void Cpp_InsertCurves(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = NewFile("cpp-curves.db");
+    {
+      CppDb cpp(path);
+      state.ResumeTiming();
+      cpp.db.exec("BEGIN IMMEDIATE");
+      SQLite::Statement st(cpp.db, "INSERT INTO Curve VALUES (?, ?, ?)");
+      const int bytes = Curve().GetSize() * 8;
+      for (int i = 0; i < kCurves; ++i) {
+        st.bind(1, Keys()[i].Id);
+        st.bind(2, bytes);
+        st.bind(3, Curve().GetData(), bytes);
+        st.exec();
+        st.reset();
+      }
+      cpp.db.exec("COMMIT");
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+
+void CppGetCurves(benchmark::State& state, bool inTransaction) {
+  CppDb cpp(CurvesFile());
+  SQLite::Statement st(cpp.db, "SELECT * FROM Curve WHERE Id=?");
+  for (auto _ : state) {
+    if (inTransaction) cpp.db.exec("BEGIN IMMEDIATE");
+    float sum = 0;
+    for (int i = 0; i < kCurves; ++i) {
+      st.bind(1, Keys()[i].Id);
+      if (!st.executeStep()) throw std::runtime_error("cpp curve");
+      DbGen::CArrFltPoints curve;
+      const SQLite::Column blob = st.getColumn(2);
+      const int bytes = std::min(st.getColumn(1).getInt(), blob.getBytes());
+      curve.SetSize(bytes / 8, -1);
+      std::memcpy(curve.GetData(), blob.getBlob(), std::size_t(bytes / 8) * 8);
+      st.reset();
+      sum += curve[kPoints - 1].y;
+    }
+    if (inTransaction) cpp.db.exec("COMMIT");
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+void Cpp_GetCurves(benchmark::State& state) { CppGetCurves(state, false); }
+void Cpp_GetCurvesTx(benchmark::State& state) { CppGetCurves(state, true); }
+
+#endif  // PYX_BENCH_SQLITECPP
+
+// ---------------------------------------------------------------------------
+// Each in a fresh process: this program run again with --pyx-child=<what>.
+
+// A key of one identifier, as the data models' keys are.
+struct KItem {
+  DbGen::CID Id;
+};
+
+struct RowItem {
+  char Id[41];
+  LONG nValue;
+
+  RowItem() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+  BEGIN_ACCESSOR_MAP(RowItem, 2)
+    BEGIN_ACCESSOR(0, false)
+      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
+      COLUMN_ENTRY_TYPE(2, DBTYPE_I4, nValue)
+    END_ACCESSOR()
+    BEGIN_ACCESSOR(1, false)
+      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
+    END_ACCESSOR()
+  END_ACCESSOR_MAP()
+
+  BEGIN_PARAM_MAP(RowItem)
+    SET_PARAM_TYPE(DBPARAMIO_INPUT)
+    COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
+  END_PARAM_MAP()
+
+  static bool GetKeyCondition(DbGen::CRowSet<RowItem>& rs, const KItem& key, Aux::CStringEx& condition) {
+    condition = "Id=?";
+    key.Id.Get(rs.Id);
+    return true;
+  }
+  static void ExchangeKey(RowItem& row, KItem& key, bool bFromRow) {
+    if (bFromRow) key.Id = DbGen::CID(row.Id);
+    else key.Id.Get(row.Id);
+  }
+  static void ExchangeData(RowItem& row, LONG& d, bool bFromRow) {
+    if (bFromRow) d = row.nValue;
+    else row.nValue = d;
+  }
+  static void ReleaseBlob(DbGen::CRowSet<RowItem>&, bool) {}
+};
+using ItemTable = DbGen::CTable<DbGen::CTableInterface<KItem, LONG>, RowItem, KItem, LONG>;
+
+// A file of `rows` items whose new identifiers go in in the random order of
+// their values, made once per size.
+std::string ItemsFile(int rows) {
+  const std::string path = Folder() + "/items-" + std::to_string(rows) + ".db";
+  if (std::filesystem::exists(path)) return path;
+  std::ofstream(path, std::ios::binary | std::ios::trunc);
+  {
+    LibDb db(path);
+    db.Exec("CREATE TABLE Item (Id varchar(40) NOT NULL PRIMARY KEY, nValue int NULL)");
+  }
+  RawDb raw(path);
+  raw.Exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* stmt = raw.Prepare("INSERT INTO Item VALUES (?, ?)");
+  for (int i = 0; i < rows; ++i) {
+    const CAuxUUID id;  // a new one
+    sqlite3_bind_text(stmt, 1, id.GetString(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, i);
+    RawDb::Step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  raw.Exec("COMMIT");
+  return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The resident set now, and at its peak since the peak was last reset.
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What a child reports: the time of its first call, the best of the calls
+// after it, and the peak growth of the resident set during the first call
+// with the size of that call's result (bytes; 0 when not measured).
+struct ChildReport {
+  double first = 0, best = 0;
+  long long peak = 0, result = 0;
+};
+
+ChildReport RunLibKeys(const std::string& path, int calls) {
+  ChildReport r;
+  LibDb db(path);
+  ItemTable table(&db.pSession, "Item", nullptr);
+  for (int call = 0; call < calls; ++call) {
+    ItemTable::KeyArray keys;
+    ResetPeak();
+    const long before = StatusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    const int n = table.GetKeys(&keys);
+    const double t = Seconds(start);
+    if (call == 0) {
+      r.first = t;
+      r.peak = (StatusKb("VmHWM:") - before) * 1024LL;
+      r.result = static_cast<long long>(n) * static_cast<long long>(sizeof(KItem));
+    } else if (call == 1 || t < r.best) {
+      r.best = t;
+    }
+  }
+  return r;
+}
+
+// The raw side keeps each key's text, the least a caller can hold.
+ChildReport RunRawKeys(const std::string& path, int calls) {
+  ChildReport r;
+  RawDb raw(path);
+  for (int call = 0; call < calls; ++call) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* stmt = raw.Prepare("SELECT * FROM Item");
+    std::vector<std::array<char, 41>> keys;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      keys.emplace_back();
+      PutText(*reinterpret_cast<char(*)[41]>(keys.back().data()), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    const double t = Seconds(start);
+    if (call == 0) r.first = t;
+    else if (call == 1 || t < r.best) r.best = t;
+  }
+  return r;
+}
+
+ChildReport RunLibGet(const std::string& path, int calls) {
+  ChildReport r;
+  LibDb db(path);
+  ShotTable table(&db.pSession, "Shot", nullptr);
+  for (int call = 0; call < calls; ++call) {
+    DShot d;
+    const auto start = std::chrono::steady_clock::now();
+    if (!table.Get(Keys()[call], &d)) throw std::runtime_error("lib get");
+    const double t = Seconds(start);
+    if (call == 0) r.first = t;
+    else if (call == 1 || t < r.best) r.best = t;
+  }
+  return r;
+}
+
+ChildReport RunRawGet(const std::string& path, int calls) {
+  ChildReport r;
+  RawDb raw(path);
+  for (int call = 0; call < calls; ++call) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* stmt = raw.Prepare("SELECT * FROM Shot WHERE Id=?");
+    sqlite3_bind_text(stmt, 1, Keys()[call].Id, -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_ROW) throw std::runtime_error("raw get");
+    DShot d;
+    d.IdSubStep = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    d.fResult = sqlite3_column_double(stmt, 3);
+    sqlite3_finalize(stmt);
+    const double t = Seconds(start);
+    if (call == 0) r.first = t;
+    else if (call == 1 || t < r.best) r.best = t;
+  }
+  return r;
+}
+
+// The child's side: runs one kind of call `calls` times on `path` and prints
+// its report on one line.
+int ChildMain(const std::string& what, const std::string& path, int calls) {
+  ChildReport r;
+  if (what == "lib-keys") r = RunLibKeys(path, calls);
+  else if (what == "raw-keys") r = RunRawKeys(path, calls);
+  else if (what == "lib-get") r = RunLibGet(path, calls);
+  else if (what == "raw-get") r = RunRawGet(path, calls);
+  else return 2;
+  std::printf("%.9f %.9f %lld %lld\n", r.first, r.best, r.peak, r.result);
+  return 0;
+}
+
+// The parent's side: runs the child and reads its report.
+ChildReport RunChild(const std::string& what, const std::string& path, int calls) {
+  const std::string command =
+      "/proc/" + std::to_string(getpid()) + "/exe --pyx-child=" + what + " '" + path + "' " + std::to_string(calls);
+  ChildReport r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("popen failed");
+  const int got = std::fscanf(pipe, "%lf %lf %lld %lld", &r.first, &r.best, &r.peak, &r.result);
+  if (pclose(pipe) != 0 || got != 4) throw std::runtime_error("child failed: " + what);
+  return r;
+}
+
+void PrintFirstCalls() {
+  std::printf("\nfirst call in a fresh process against the best of the calls after it (us)\n");
+  std::printf("%-14s %10s %10s %10s %10s %9s %9s\n", "call", "lib first", "lib best", "raw first", "raw best",
+              "first", "best");
+  const struct {
+    const char* name;
+    const char* lib;
+    const char* raw;
+    std::string path;
+    int calls;
+  } calls[] = {{"GetKeys", "lib-keys", "raw-keys", ItemsFile(100000), 4},
+               {"Get", "lib-get", "raw-get", FilledFile(), 200}};
+  for (const auto& c : calls) {
+    const ChildReport lib = RunChild(c.lib, c.path, c.calls), raw = RunChild(c.raw, c.path, c.calls);
+    std::printf("%-14s %10.1f %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", c.name, lib.first * 1e6, lib.best * 1e6,
+                raw.first * 1e6, raw.best * 1e6, lib.first / raw.first, lib.best / raw.best);
+  }
+}
+
+void PrintKeyScaling() {
+  std::printf("\nGetKeys of identifier keys inserted in random order (best of 3 calls in a fresh process)\n");
+  std::printf("%-10s %12s %12s %9s %14s %14s %9s\n", "rows", "lib ns/key", "raw ns/key", "ratio", "peak (bytes)",
+              "result (bytes)", "peak/res");
+  for (int rows : {1000, 100000, 1000000}) {
+    const std::string path = ItemsFile(rows);
+    const ChildReport lib = RunChild("lib-keys", path, 4), raw = RunChild("raw-keys", path, 4);
+    std::printf("%-10d %12.1f %12.1f %8.2fx %14lld %14lld %8.2fx\n", rows, lib.best * 1e9 / rows,
+                raw.best * 1e9 / rows, lib.best / raw.best, lib.peak, lib.result,
+                lib.result ? double(lib.peak) / double(lib.result) : 0.0);
+  }
+}
+
 }  // namespace
 
 #define PYX_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime()
-PYX_CASE(Raw_Insert);
-PYX_CASE(Lib_Insert);
-PYX_CASE(Raw_Get);
-PYX_CASE(Lib_Get);
-PYX_CASE(Raw_Modify);
-PYX_CASE(Lib_Modify);
-PYX_CASE(Raw_GetKeys);
-PYX_CASE(Lib_GetKeys);
-PYX_CASE(Raw_InsertCurves);
-PYX_CASE(Lib_InsertCurves);
+#ifdef PYX_BENCH_SQLITECPP
+#define PYX_CASES(c) PYX_CASE(Raw_##c); PYX_CASE(Cpp_##c); PYX_CASE(Lib_##c)
+#else
+#define PYX_CASES(c) PYX_CASE(Raw_##c); PYX_CASE(Lib_##c)
+#endif
+PYX_CASES(Insert);
+PYX_CASES(Get);
+PYX_CASES(GetTx);
+PYX_CASES(Modify);
+PYX_CASES(GetKeys);
+PYX_CASES(InsertCurves);
+PYX_CASES(GetCurves);
+PYX_CASES(GetCurvesTx);
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strncmp(argv[1], "--pyx-child=", 12) == 0)
+    return ChildMain(argv[1] + 12, argv[2], std::atoi(argv[3]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Bench::RatioReporter reporter({"Insert", "Get", "Modify", "GetKeys", "InsertCurves"});
+  Bench::RatioReporter reporter(
+      {"Insert", "Get", "GetTx", "Modify", "GetKeys", "InsertCurves", "GetCurves", "GetCurvesTx"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+#ifndef PYX_BENCH_SQLITECPP
+  std::printf("(SQLiteCpp was not found when this program was built: no wrapper figures)\n");
+#endif
+  // PYX_BENCH_QUICK=1 leaves out the runs in fresh processes.
+  const char* quick = getenv("PYX_BENCH_QUICK");
+  if (!(quick && *quick == '1')) {
+    PrintFirstCalls();
+    PrintKeyScaling();
+  }
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(Folder(), ignored);

@@ -100,6 +100,11 @@ template <class Arr>
 inline const void* _BlobArrayData(const Arr& arr) {
   return arr.GetData();
 }
+// Gives `arr` the elements of `filled` (whose old elements `filled` takes).
+template <class Arr>
+inline void _BlobArrayTake(Arr& arr, Arr& filled) {
+  arr.SwapElements(filled);
+}
 template <class Arr>
 inline constexpr int _BlobArrayElementBytes() {
   using Elem = std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<Arr&>().GetData())>>;
@@ -111,9 +116,60 @@ inline void _BlobArraySize(Aux::CMemArchiver& image, int count) { image.SetSize(
 inline int _BlobArrayCount(const Aux::CMemArchiver& image) { return static_cast<int>(image.GetSize()); }
 inline void* _BlobArrayData(Aux::CMemArchiver& image) { return image.GetData(); }
 inline const void* _BlobArrayData(const Aux::CMemArchiver& image) { return image.GetData(); }
+inline void _BlobArrayTake(Aux::CMemArchiver& image, Aux::CMemArchiver& filled) { image = filled; }
 template <>
 inline constexpr int _BlobArrayElementBytes<Aux::CMemArchiver>() {
   return 1;
+}
+
+// Reads the stored bytes of `row`'s stream straight into a new array of the
+// caller's type, which then takes the place of the caller's elements: the
+// bytes are copied once, and a read that fails leaves the caller's array as
+// it was. The stream is read 1024 bytes at a time until a read delivers
+// fewer; each chunk lands in the array's buffer where a whole chunk fits, in
+// a local buffer otherwise. The array is sized by what the provider reports
+// (the length part) and grows only when the stream holds more; it never
+// takes more than nDataSize bytes, and a remainder that is not a whole
+// element is dropped.
+template <class R, class Arr>
+void _ReadBlobInto(R& row, Arr& arr, std::size_t elementBytes) {
+  constexpr std::size_t kChunk = 1024;
+  const std::size_t limit = static_cast<std::size_t>(row.nDataSize) / elementBytes;  // elements at most
+  std::size_t count = std::min<std::size_t>(limit, row.blobDataLength / elementBytes);
+  Arr filled;
+  try {
+    _BlobArraySize(filled, static_cast<int>(count));
+    BYTE* buffer = static_cast<BYTE*>(_BlobArrayData(filled));
+    std::size_t room = count * elementBytes;
+    std::size_t have = 0;  // bytes in the array
+    BYTE chunk[kChunk];
+    for (;;) {
+      BYTE* into = room - have >= kChunk ? buffer + have : chunk;
+      ULONG got = 0;
+      const HRESULT hr = row.blobData->Read(into, kChunk, &got);
+      if (FAILED(hr)) ThrowException(hr);
+      if (got > kChunk) got = kChunk;  // a stream that overstates its count
+      if (into == chunk && got > 0) {
+        if (have + got > room && count < limit) {
+          // The stream holds more than its length part said.
+          count = std::min(limit, std::max(count * 2, (have + got) / elementBytes + 1));
+          _BlobArraySize(filled, static_cast<int>(count));
+          buffer = static_cast<BYTE*>(_BlobArrayData(filled));
+          room = count * elementBytes;
+        }
+        const std::size_t keep = std::min<std::size_t>(got, room - have);
+        if (keep > 0) std::memcpy(buffer + have, chunk, keep);
+        have += keep;
+      } else {
+        have += got;
+      }
+      if (got != kChunk) break;
+    }
+    _BlobArraySize(filled, static_cast<int>(have / elementBytes));
+  } catch (const std::bad_alloc&) {
+    ThrowException(E_OUTOFMEMORY);
+  }
+  _BlobArrayTake(arr, filled);
 }
 
 // Moves the BLOB column of `row` into `arr` (bFromRow true) or `arr` into it.
@@ -140,8 +196,12 @@ void _ExchangeBlob(R& row, Arr& arr, bool bFromRow, int nElementSize) {
       _BlobArrayEmpty(arr);
       return;
     }
-    // Gathered where it grows geometrically, straight from the stream, so a
-    // long BLOB costs one pass and no quadratic regrowth.
+    if (nElementSize == _BlobArrayElementBytes<Arr>()) {
+      _ReadBlobInto(row, arr, static_cast<std::size_t>(nElementSize));
+      return;
+    }
+    // An element size other than the array's: gathered first, then copied
+    // as far as both the bytes and the array's buffer go.
     std::vector<BYTE> gathered;
     try {
       // What the provider reports, and room for the read that finds the end.

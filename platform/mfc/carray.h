@@ -146,6 +146,14 @@ class CArray : public CObject {
 
   void Serialize(CArchive& ar) override;
 
+  // Exchanges the elements (buffer, count and room) with `other`, without
+  // touching them; each array keeps its own grow step.
+  void SwapElements(CArray& other) noexcept {
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_nSize, other.m_nSize);
+    std::swap(m_nMaxSize, other.m_nMaxSize);
+  }
+
  protected:
   TYPE* m_pData = nullptr;
   int m_nSize = 0;

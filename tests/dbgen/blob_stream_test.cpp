@@ -212,6 +212,28 @@ TEST(ExchangeBlob, DisagreeingSizesStayWithinTheStoredBytes) {
   }
 }
 
+// The length part the provider reports only sizes the array at first: a
+// stream that holds more or fewer bytes is read as far as it and nDataSize go.
+TEST(ExchangeBlob, TheLengthPartDoesNotLimitTheRead) {
+  const struct {
+    ULONG length;
+    LONG nDataSize;
+    int points;
+  } cases[] = {{100, 5000, 625}, {10000, 5000, 625}, {100, 4000, 500}, {5000, 4004, 500}};
+  for (const auto& c : cases) {
+    const auto bytes = Pattern(5000);
+    SourceStream source(bytes);
+    BlobParts row;
+    row.nDataSize = c.nDataSize;
+    row.blobData = &source;
+    row.blobDataLength = c.length;
+    DbGen::CArrFltPoints arr;
+    DbGen::_ExchangeBlob(row, arr, true, 8);
+    ASSERT_EQ(arr.GetSize(), c.points) << c.length << " " << c.nDataSize;
+    EXPECT_EQ(std::memcmp(arr.GetData(), bytes.data(), c.points * 8u), 0) << c.length;
+  }
+}
+
 TEST(ExchangeBlob, AFailingReadThrowsAndKeepsTheArray) {
   for (const int failAt : {0, 2}) {
     SourceStream source(Pattern(5000), failAt);
