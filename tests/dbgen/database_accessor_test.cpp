@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "dbgen/value_text.h"
 #include "platform/oledb/oledberr.h"
 #include "platform/win/hresult.h"
+#include "refusals.h"
+#include "temp_db.h"
 #include "test_model.h"
 
 namespace PyxTest {
@@ -349,6 +352,54 @@ TEST_F(AccessorTest, StaticHelpersForwardToTheLibrary) {
   } catch (DbGen::CException* e) {
     EXPECT_EQ(e->m_hr, DB_E_NOTABLE);
     e->Delete();
+  }
+}
+
+// The engine refusing the re-keying transaction of a first Open: its commit
+// (no sync succeeds), or its start (another program holds the write lock
+// past the busy timeout; this case waits that long). Open answers false with
+// the provider's failure, registers nothing, holds nothing and leaves the
+// version row as it was, so the next accessor on the file opens at once.
+class AccessorRefusalTest : public FaultVfsFirst, public AccessorTest {};
+
+TEST_F(AccessorRefusalTest, ARefusedRekeyingAnswersFalseAndRegistersNothing) {
+  const std::string path = Path("model.mdb");
+  CreateModelFile(path);
+  std::unique_ptr<RawDb> otherProgram;
+  struct Refusal {
+    const char* name;
+    std::function<void()> refuse;
+    std::function<void()> end;
+  };
+  const std::vector<Refusal> refusals = {
+      {"commit refused", [] { RefuseSyncs(); }, [] { fault_vfs::Reset(); }},
+      {"start refused",
+       [&] {
+         otherProgram = std::make_unique<RawDb>(path);
+         otherProgram->Exec("BEGIN IMMEDIATE");
+       },
+       [&] { otherProgram.reset(); }},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    const std::vector<StoredVersion> before = ReadVersionRows(path);
+    ModelAccessor accessor;
+    LONG hr = S_OK;
+    refusal.refuse();
+    EXPECT_FALSE(accessor.Open(Params(JetString(path)), &hr));
+    refusal.end();
+    EXPECT_LT(hr, 0);
+    EXPECT_FALSE(accessor.IsOpen());
+    EXPECT_EQ(accessor.Session(), nullptr);
+    EXPECT_EQ(ListSize(), 0);
+    const std::vector<StoredVersion> after = ReadVersionRows(path);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, before[0].id);
+
+    ModelAccessor next;
+    LONG nextHr = E_FAIL;
+    EXPECT_TRUE(next.Open(Params(JetString(path)), &nextHr)) << std::hex << nextHr;
+    EXPECT_EQ(ListSize(), 1);
   }
 }
 

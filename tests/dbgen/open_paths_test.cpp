@@ -21,7 +21,9 @@
 #include "platform/win/oleauto.h"
 #include "platform/win/text.h"
 #include "common/scripted_ui.h"
+#include "refusals.h"
 #include "test_model.h"
+#include "thrown.h"
 
 namespace PyxTest {
 namespace {
@@ -563,6 +565,35 @@ TEST_F(OpenPathsTest, JetFilesOpenWithTheConfiguredUserAndNeverShowThePassword) 
   DbGen::CI_DbOpenParams openParams;
   ASSERT_TRUE(accessor.GetDbOpenParams(openParams));
   EXPECT_EQ(openParams.GetInitString().Find(kSecret), -1);
+}
+
+// The engine refusing the structure's transaction: its start (no lock to be
+// had) or its commit (no sync succeeds). InitMsJetFile raises the provider's
+// failure, the file holds no part of the structure and the parameters are
+// unchanged; once the disk works the same call makes the whole structure.
+class OpenPathsRefusalTest : public FaultVfsFirst, public OpenPathsTest {};
+
+TEST_F(OpenPathsRefusalTest, InitMsJetFileRaisesWhenTheStructureCannotBeCommitted) {
+  const std::vector<std::pair<const char*, void (*)()>> refusals = {
+      {"start.mdb", &RefuseLocks},
+      {"commit.mdb", &RefuseSyncs},
+  };
+  for (const auto& [name, refuse] : refusals) {
+    SCOPED_TRACE(name);
+    const std::string path = EmptyFile(name);
+    ModelAccessor accessor;
+    DbGen::CI_DbOpenParams params = Params("Provider=Earlier");
+    refuse();
+    EXPECT_LT(Thrown([&] { accessor.InitMsJetFile(path.c_str(), params); }), 0);
+    fault_vfs::Reset();
+    EXPECT_EQ(StructureTables(path), 0);
+    EXPECT_EQ(std::string(params.GetInitString()), "Provider=Earlier");
+
+    ModelAccessor again;
+    again.InitMsJetFile(path.c_str(), params);
+    EXPECT_EQ(StructureTables(path), 3);
+    EXPECT_TRUE(again.Open(params, nullptr));
+  }
 }
 
 }  // namespace

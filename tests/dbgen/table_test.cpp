@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/oledb/provider.h"
+#include "refusals.h"
 #include "temp_db.h"
 #include "thrown.h"
 #include "test_rows.h"
@@ -241,3 +244,126 @@ TEST_F(TableTest, NullableLinksTravelWithTheirStatus) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The engine refusing: faults of the disk, injected through the fault VFS.
+
+class TableRefusalTest : public FaultVfsFirst, public TableTest {};
+
+TEST_F(TableRefusalTest, AWriteWhoseCommitIsRefusedRaisesAndLeavesTheFileAsItWas) {
+  items.Insert(KText("a"), Item("kept", 1, 1, false), nullptr);
+  const Rows before = Stored("SELECT * FROM Item");
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"Insert", [&] { items.Insert(KText("b"), Item("new", 2, 2, false), nullptr); }},
+      {"Delete", [&] { items.Delete(KText("a"), nullptr); }},
+      {"Modify", [&] { items.Modify(KText("a"), Item("changed", 3, 3, true), nullptr, false); }},
+      {"Modify inserting", [&] { items.Modify(KText("c"), Item("new", 4, 4, true), nullptr, true); }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    RefuseSyncs();
+    EXPECT_LT(Thrown(write), 0);
+    fault_vfs::Reset();
+    EXPECT_FALSE(InTransaction()) << "nothing is left pending on the session";
+    EXPECT_EQ(Stored("SELECT * FROM Item"), before);
+  }
+  // The session works on once the disk does.
+  items.Insert(KText("b"), Item("new", 2, 2, false), nullptr);
+  EXPECT_EQ(Stored("SELECT Id FROM Item ORDER BY Id"), (Rows{{"a"}, {"b"}}));
+}
+
+TEST_F(TableRefusalTest, AWriteWhoseTransactionCannotStartRaisesAndWritesNothing) {
+  RefuseLocks();
+  EXPECT_LT(Thrown([&] { items.Insert(KText("a"), Item("new", 1, 1, false), nullptr); }), 0);
+  fault_vfs::Reset();
+  EXPECT_FALSE(InTransaction());
+  EXPECT_EQ(Stored("SELECT * FROM Item"), Rows{});
+}
+
+TEST_F(TableRefusalTest, UnderAParentTheParentsRefusedCommitRaisesAndNothingIsStored) {
+  DbGen::CTransaction parent(session, nullptr);
+  items.Insert(KText("a"), Item("in parent", 1, 1, false), &parent);
+  items.Insert(KText("b"), Item("in parent", 2, 2, false), &parent);
+  RefuseSyncs();
+  EXPECT_LT(Thrown([&] { parent.Commit(); }), 0);
+  fault_vfs::Reset();
+  EXPECT_FALSE(parent.IsStarted());
+  EXPECT_FALSE(InTransaction());
+  EXPECT_EQ(Stored("SELECT * FROM Item"), Rows{});
+}
+
+// A host groups five inserts, the last a duplicate key; its transaction
+// cannot start. Nothing may be left of it: neither the four good rows
+// committed one by one, nor anything else.
+TEST_F(TableRefusalTest, AHostsWorkInATransactionThatCannotStartLeavesNothing) {
+  items.Insert(KText("d"), Item("there before", 0, 0, false), nullptr);
+  const auto hostWork = [&] {
+    DbGen::CI_Transaction transaction(session, nullptr);
+    for (const char* id : {"a", "b", "c", "e", "d"}) items.Insert(KText(id), Item(id, 0, 0, false), &transaction);
+    transaction.Commit();
+  };
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "start refused" : "duplicate key");
+    if (refused) RefuseLocks();
+    EXPECT_LT(Thrown(hostWork), 0);
+    fault_vfs::Reset();
+    EXPECT_FALSE(InTransaction());
+    EXPECT_EQ(Stored("SELECT Id FROM Item"), (Rows{{"d"}}));
+  }
+}
+
+// For every N across a key listing of many rows, the Nth read of the file
+// fails: the listing raises, or it lists every row. It never ends early as
+// if the rows had ended (the caller would take "fewer rows" for the truth).
+TEST_F(TableRefusalTest, AReadThatFailsHalfWayRaisesInsteadOfEndingTheRows) {
+  constexpr int kRows = 1500;
+  {
+    RawDb raw(db.Path());
+    raw.Exec("BEGIN");
+    for (int i = 0; i < kRows; ++i)
+      raw.Exec("INSERT INTO Item (Id, strName, bFlag) VALUES ('item-" + std::to_string(i) +
+               "', 'a name of twenty ch', 0)");
+    raw.Exec("COMMIT");
+  }
+  // Another program's write makes the session read the table from the file
+  // again instead of from its cache.
+  int generation = 0;
+  const auto makeCacheStale = [&] {
+    RawDb(db.Path()).Exec("UPDATE Link SET IdFirst = '" + std::to_string(++generation) + "'");
+  };
+  RawDb(db.Path()).Exec("INSERT INTO Link (Id) VALUES ('x')");
+
+  makeCacheStale();
+  fault_vfs::Reset();
+  ItemTable::KeyArray all;
+  ASSERT_EQ(items.GetKeys(&all), kRows);
+  const long reads = fault_vfs::Count(fault_vfs::Op::Read);
+  ASSERT_GT(reads, 10) << "the listing reads the file page by page";
+
+  int raisedHalfWay = 0;
+  for (long n = 1; n <= reads; ++n) {
+    SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(reads));
+    makeCacheStale();
+    fault_vfs::Reset();
+    fault_vfs::FailNth(fault_vfs::Op::Read, n);
+    ItemTable::KeyArray keys;
+    int count = -1;
+    const bool raised = Thrown([&] { count = items.GetKeys(&keys); }, false) != S_OK;
+    fault_vfs::Reset();
+    if (raised) {
+      if (keys.GetSize() > 0) ++raisedHalfWay;
+    } else {
+      EXPECT_EQ(count, kRows);
+    }
+  }
+  EXPECT_GT(raisedHalfWay, 0) << "some faults hit the walk after its first rows";
+
+  // A key lookup meets a failing read the same way: it raises instead of
+  // answering "no such row".
+  makeCacheStale();
+  fault_vfs::Reset();
+  fault_vfs::FailFrom(fault_vfs::Op::Read, 1);
+  EXPECT_LT(Thrown([&] { items.Get(KText("item-700"), nullptr); }), 0);
+  fault_vfs::Reset();
+  EXPECT_TRUE(items.Get(KText("item-700"), nullptr));
+}

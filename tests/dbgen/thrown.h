@@ -9,9 +9,10 @@
 namespace PyxTest {
 
 // The HRESULT of the DbGen::CException that f raises, which is released;
-// S_OK, and a failure of the test, when f raises none.
+// S_OK, and a failure of the test unless `mustRaise` is false, when f
+// raises none.
 template <class F>
-HRESULT Thrown(F&& f) {
+HRESULT Thrown(F&& f, bool mustRaise = true) {
   try {
     f();
   } catch (DbGen::CException* e) {
@@ -19,7 +20,7 @@ HRESULT Thrown(F&& f) {
     e->Delete();
     return hr;
   }
-  ADD_FAILURE() << "no DbGen::CException";
+  if (mustRaise) ADD_FAILURE() << "no DbGen::CException";
   return S_OK;
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/oledb/provider.h"
+#include "refusals.h"
 #include "temp_db.h"
 #include "thrown.h"
 
@@ -133,6 +136,45 @@ TEST_F(TransactionTest, TheHostGuardBehavesAsTheBase) {
   // Its transaction is gone: a commit that commits nothing is a failure.
   EXPECT_EQ(PyxTest::Thrown([&] { copy.Commit(); }), XACT_E_NOTRANSACTION);
   EXPECT_FALSE(copy.IsStarted());
+}
+
+// The engine refusing the start (no lock to be had) or the commit (no sync
+// succeeds): either raises the provider's failure, for the library's guard
+// and the host's alike, and leaves no transaction open on the session and
+// nothing of the work in the file. A guard whose commit was refused is no
+// longer started, so its destructor aborts nothing and raises nothing.
+class RefusedTransactionTest : public PyxTest::FaultVfsFirst, public TransactionTest {};
+
+TEST_F(RefusedTransactionTest, ARefusedStartOrCommitRaisesAndLeavesNothing) {
+  using Make = std::function<std::unique_ptr<CTransaction>()>;
+  const std::vector<std::pair<const char*, Make>> guards = {
+      {"CTransaction", [&] { return std::make_unique<CTransaction>(&db.session, nullptr); }},
+      {"CI_Transaction", [&] { return std::make_unique<CI_Transaction>(&db.session, nullptr); }},
+  };
+  for (const auto& [name, make] : guards) {
+    SCOPED_TRACE(name);
+    PyxTest::RefuseLocks();
+    EXPECT_LT(PyxTest::Thrown([&] { make(); }), 0) << "start";
+    fault_vfs::Reset();
+    EXPECT_FALSE(InTransaction());
+
+    {
+      std::unique_ptr<CTransaction> guard = make();
+      Add(std::string(name) + "-1");
+      Add(std::string(name) + "-2");
+      PyxTest::RefuseSyncs();
+      EXPECT_LT(PyxTest::Thrown([&] { guard->Commit(); }), 0) << "commit";
+      fault_vfs::Reset();
+      EXPECT_FALSE(guard->IsStarted());
+      EXPECT_FALSE(InTransaction());
+    }
+    EXPECT_EQ(Committed(), 0);
+  }
+  // With the disk working again the session commits as before.
+  CTransaction guard(&db.session, nullptr);
+  Add("later");
+  guard.Commit();
+  EXPECT_EQ(Committed(), 1);
 }
 
 }  // namespace

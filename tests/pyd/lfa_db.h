@@ -62,6 +62,7 @@ class Accessor : public Pyd::CDatabaseAccessor {
   using Pyd::CDatabaseAccessor::GetDataFromVersionTable;
   using Pyd::CDatabaseAccessor::GetDefaultMsgCaption;
 
+  using Pyd::CDatabaseAccessor::GetBlobObject;
   using Pyd::CDatabaseAccessor::InsertBlobObject;
   using Pyd::CDatabaseAccessor::IsBlobObject;
   using Pyd::CDatabaseAccessor::ModifyBlobObject;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fault_vfs.h"
+#include "dbgen/refusals.h"
 #include "dbgen/scripted_ui.h"
 #include "lfa_db.h"
 #include "pyd/database_accessor.h"
@@ -291,6 +293,65 @@ TEST_F(PydSearchTest, ASearchATableDoesNotOfferReportsAndAnswersFalse) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Internal check failed (code 0).");
   }
+}
+
+// For every N across a search over many rows, the Nth read of the file
+// fails: the search raises, or it finds every row. A read that fails is no
+// "no (more) matches": a host's find-or-add would store its sample again.
+class PydSearchFaultTest : public PyxTest::FaultVfsFirst, public LfaTest {};
+
+TEST_F(PydSearchFaultTest, AReadThatFailsHalfWayRaisesInsteadOfEndingTheMatches) {
+  constexpr int kRows = 1500;
+  {
+    PyxTest::RawDb raw(m_path);
+    raw.Exec("BEGIN");
+    for (int i = 0; i < kRows; ++i)
+      raw.Exec("INSERT INTO Sample (Id, strName, strMaterial) VALUES ('{sample-" + std::to_string(i) +
+               "}', 'Same', 'a material named at some length')");
+    raw.Exec("COMMIT");
+  }
+  // Another program's write makes the session read the rows from the file
+  // again instead of from its cache.
+  int generation = 0;
+  const auto makeCacheStale = [&] {
+    PyxTest::RawDb(m_path).Exec("UPDATE KroPyxDbVersion SET strDateTime = '" + std::to_string(++generation) + "'");
+  };
+  makeCacheStale();
+  fault_vfs::Reset();
+  CKeyArray<Pyd::KSample> all;
+  ASSERT_TRUE(db.Tab_Sample()->SearchByName("Same", &all));
+  ASSERT_EQ(all.GetSize(), kRows);
+  const long reads = fault_vfs::Count(fault_vfs::Op::Read);
+  ASSERT_GT(reads, 10);
+
+  int raisedHalfWay = 0;
+  for (long n = 1; n <= reads; ++n) {
+    SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(reads));
+    makeCacheStale();
+    fault_vfs::Reset();
+    fault_vfs::FailNth(fault_vfs::Op::Read, n);
+    CKeyArray<Pyd::KSample> keys;
+    bool found = false;
+    const LONG hr = HrOf([&] { found = db.Tab_Sample()->SearchByName("Same", &keys); });
+    fault_vfs::Reset();
+    if (hr != 0) {
+      EXPECT_LT(hr, 0);
+      if (keys.GetSize() > 0) ++raisedHalfWay;
+    } else {
+      EXPECT_TRUE(found);
+      EXPECT_EQ(keys.GetSize(), kRows);
+    }
+  }
+  EXPECT_GT(raisedHalfWay, 0) << "some faults hit the walk after its first rows";
+
+  // Without a key array the search answers whether a first row matched: a
+  // read that fails raises instead of answering "none".
+  makeCacheStale();
+  fault_vfs::Reset();
+  fault_vfs::FailFrom(fault_vfs::Op::Read, 1);
+  EXPECT_LT(HrOf([&] { db.Tab_Sample()->SearchByName("Same", static_cast<CKeyArray<Pyd::KSample>*>(nullptr)); }), 0);
+  fault_vfs::Reset();
+  EXPECT_TRUE(db.Tab_Sample()->SearchByName("Same", static_cast<CKeyArray<Pyd::KSample>*>(nullptr)));
 }
 
 }  // namespace
