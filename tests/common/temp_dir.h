@@ -15,13 +15,15 @@
 
 namespace PyxTest {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when
-// the object goes.
+// A fresh folder under $TMPDIR (or /tmp), or under `base` when given,
+// removed with everything in it when the object goes.
 class TempDir {
  public:
-  TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pyx-test-XXXXXX";
+  TempDir() : TempDir(std::string()) {}
+  explicit TempDir(const std::string& base) {
+    const char* tmp = getenv("TMPDIR");
+    const std::string parent = !base.empty() ? base : tmp && *tmp ? tmp : "/tmp";
+    std::string pattern = parent + "/pyx-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
