@@ -19,6 +19,7 @@
 #include "platform/mfc/cexception.h"
 #include "platform/oledb/oledberr.h"
 #include "platform/support/xtype.h"
+#include "platform/win/text.h"
 #include "pyd/join_rows.h"
 #include "pyd/rowset_keeper.h"
 
@@ -940,6 +941,109 @@ TEST(JoinRows, BindTheParameterAreaWithItsStatus) {
   EXPECT_EQ(p.pValue, static_cast<void*>(row.m_Param.szId));
   EXPECT_EQ(p.pStatus, &row.m_Param.dwIdStatus);
   EXPECT_EQ(p.pLength, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The statements
+
+// A keeper that shows the statement its row set's command was given.
+class ProbeKeeper : public CRowsetKeeper {
+ public:
+  using CRowsetKeeper::CRowsetKeeper;
+  std::string Sent() const {
+    const auto* command = dynamic_cast<const ATL::CCommandBase*>(m_pRowset);
+    if (command == nullptr || !command->m_spCommand) return "(none)";
+    return Win::WideToAnsi(command->m_spCommand->DiagnosticText());
+  }
+};
+
+TEST_F(JoinTest, EachOpenSendsItsJoinTextWithTheLastGivenCondition) {
+  const std::string shot =
+      "SELECT Shot.*, SubStep.*, TempStep.*, Mment.*, Sample.*, BShot.* FROM Sample RIGHT JOIN (Mment RIGHT JOIN "
+      "(TempStep RIGHT JOIN (SubStep RIGHT JOIN (Shot LEFT JOIN BShot ON Shot.Id = BShot.Id) ON SubStep.Id = "
+      "Shot.IdSubStep) ON TempStep.Id = SubStep.IdTempStep) ON Mment.Id = TempStep.IdMment) ON Sample.Id = "
+      "Mment.IdSample";
+  const std::string resultSet =
+      "SELECT Shot.*, SubStep.*, TempStep.*, Mment.*, ResultSet.* FROM Mment RIGHT JOIN (TempStep RIGHT JOIN "
+      "(SubStep RIGHT JOIN (Shot LEFT JOIN ResultSet ON Shot.Id = ResultSet.IdShot) ON SubStep.Id = "
+      "Shot.IdSubStep) ON TempStep.Id = SubStep.IdTempStep) ON Mment.Id = TempStep.IdMment";
+  const std::string shotPoints =
+      "SELECT Shot.*, SubStep.*, TempStep.*, Mment.*, ShotPoints.* FROM Mment RIGHT JOIN (TempStep RIGHT JOIN "
+      "(SubStep RIGHT JOIN (Shot RIGHT JOIN ShotPoints ON Shot.Id = ShotPoints.IdShot) ON SubStep.Id = "
+      "Shot.IdSubStep) ON TempStep.Id = SubStep.IdTempStep) ON Mment.Id = TempStep.IdMment";
+  const std::string tempStep =
+      "SELECT Mment.*, TempStep.*, BTempStep.* FROM Mment RIGHT JOIN (TempStep LEFT JOIN BTempStep ON "
+      "TempStep.Id = BTempStep.Id) ON Mment.Id = TempStep.IdMment";
+  const std::string subStep =
+      "SELECT Mment.*, TempStep.*, SubStep.*, BSubStep.* FROM Mment RIGHT JOIN (TempStep RIGHT JOIN (SubStep "
+      "LEFT JOIN BSubStep ON SubStep.Id = BSubStep.Id) ON TempStep.Id = SubStep.IdTempStep) ON Mment.Id = "
+      "TempStep.IdMment";
+  const std::string mment =
+      "SELECT Mment.*, Sample.*, BMment.* FROM Sample RIGHT JOIN (Mment LEFT JOIN BMment ON Mment.Id = "
+      "BMment.Id) ON Sample.Id = Mment.IdSample";
+  const std::string material =
+      "SELECT Material.*, BMaterial.* FROM Material LEFT JOIN BMaterial ON Material.Id = BMaterial.Id";
+  const std::string matData = "SELECT MatData.*, BMatData.* FROM MatData LEFT JOIN BMatData ON MatData.Id = BMatData.Id";
+  const std::string layer = "SELECT Layer.*, Sample.* FROM Sample RIGHT JOIN (Layer) ON Sample.Id = Layer.IdSample";
+  struct Case {
+    ROWSET_TYPE type;
+    std::function<void(CRowsetKeeper&)> open;
+    std::string sent;
+  } cases[] = {
+      {ROWSET_SHOT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Shot(k, nullptr, nullptr, nullptr, nullptr); }, shot},
+      {ROWSET_SHOT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Shot(k, &S, nullptr, nullptr, nullptr); },
+       shot + " WHERE Sample.Id=?"},
+      {ROWSET_SHOT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Shot(k, nullptr, &M1, nullptr, nullptr); },
+       shot + " WHERE Mment.Id=?"},
+      {ROWSET_SHOT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Shot(k, &S, nullptr, &T0, nullptr); },
+       shot + " WHERE TempStep.Id=?"},
+      {ROWSET_SHOT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Shot(k, &S, nullptr, nullptr, &A); },
+       shot + " WHERE Shot.Id=?"},
+      {ROWSET_RESULTSET, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ResultSet(k, nullptr, nullptr, nullptr); },
+       resultSet},
+      {ROWSET_RESULTSET, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ResultSet(k, &M1, nullptr, nullptr); },
+       resultSet + " WHERE Mment.Id=?"},
+      {ROWSET_RESULTSET, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ResultSet(k, nullptr, &T0, nullptr); },
+       resultSet + " WHERE TempStep.Id=?"},
+      {ROWSET_RESULTSET, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ResultSet(k, &M1, &T0, &A); },
+       resultSet + " WHERE Shot.Id=?"},
+      {ROWSET_SHOTPOINTS, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ShotPoints(k, nullptr, nullptr, nullptr); },
+       shotPoints},
+      {ROWSET_SHOTPOINTS, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ShotPoints(k, &M1, nullptr, nullptr); },
+       shotPoints + " WHERE Mment.Id=?"},
+      {ROWSET_SHOTPOINTS, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ShotPoints(k, nullptr, &T0, nullptr); },
+       shotPoints + " WHERE TempStep.Id=?"},
+      {ROWSET_SHOTPOINTS, [&](CRowsetKeeper& k) { db.OpenComplexRowset_ShotPoints(k, nullptr, nullptr, &A); },
+       shotPoints + " WHERE Shot.Id=?"},
+      {ROWSET_TEMPSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_TempStep(k, nullptr, nullptr); }, tempStep},
+      {ROWSET_TEMPSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_TempStep(k, &M1, nullptr); },
+       tempStep + " WHERE Mment.Id=?"},
+      {ROWSET_TEMPSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_TempStep(k, &M1, &T0); },
+       tempStep + " WHERE TempStep.Id=?"},
+      {ROWSET_SUBSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_SubStep(k, nullptr, nullptr, nullptr); }, subStep},
+      {ROWSET_SUBSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_SubStep(k, &M1, nullptr, nullptr); },
+       subStep + " WHERE Mment.Id=?"},
+      {ROWSET_SUBSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_SubStep(k, nullptr, &T0, nullptr); },
+       subStep + " WHERE TempStep.Id=?"},
+      {ROWSET_SUBSTEP, [&](CRowsetKeeper& k) { db.OpenComplexRowset_SubStep(k, nullptr, nullptr, &U0); },
+       subStep + " WHERE SubStep.Id=?"},
+      {ROWSET_MMENT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Mment(k, nullptr, nullptr); }, mment},
+      {ROWSET_MMENT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Mment(k, &S, nullptr); },
+       mment + " WHERE Sample.Id=?"},
+      {ROWSET_MMENT, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Mment(k, &S, &M1); }, mment + " WHERE Mment.Id=?"},
+      {ROWSET_MATERIAL, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Material(k, nullptr); }, material},
+      {ROWSET_MATERIAL, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Material(k, &Mat1); },
+       material + " WHERE Material.Id=?"},
+      {ROWSET_MATDATA, [&](CRowsetKeeper& k) { db.OpenComplexRowset_MatData(k, nullptr); }, matData},
+      {ROWSET_MATDATA, [&](CRowsetKeeper& k) { db.OpenComplexRowset_MatData(k, &Cp); }, matData + " WHERE MatData.Id=?"},
+      {ROWSET_LAYER, [&](CRowsetKeeper& k) { db.OpenComplexRowset_Layer(k); }, layer},
+  };
+  for (const Case& c : cases) {
+    ProbeKeeper keeper(c.type);
+    EXPECT_EQ(keeper.Sent(), "(none)");
+    c.open(keeper);
+    EXPECT_EQ(keeper.Sent(), c.sent);
+  }
 }
 
 // ---------------------------------------------------------------------------
