@@ -117,3 +117,92 @@ I* _TableAt(const Arr& tables, int index) {
   m_arrTables[TAB_MatDataPoints] = new CTable_MatDataPoints(session); \
   m_arrTables[TAB_MetaMm] = new CTable_MetaMm(session);               \
   ::DbGen::_CreateModelBlobTables(m_arrBlobTables, session);
+
+// The eleven hooks of the accessor base, in slot order (in the class,
+// protected):
+//   the caption (string 8001), a new version table object working through
+//   `session`'s address, whether the version table exists (other failures
+//   raise); the row with the highest nVersion above `version` (among equal
+//   versions the first the database returns; with no such row, version,
+//   date, key and data stay as they came); the re-keying (delete the row of
+//   oldKey, insert `data` under newKey, both in `transaction`); a version
+//   row of version 3, dated now, under a new key; the 21 tables (a BLOB
+//   column as "image", else as "long raw"), their primary keys, indexes and
+//   relations, each raising on its first failing statement; the constant
+//   material-data records, each with a table of one point.
+#define DBGEN_DECLARE_MODEL_HOOKS()                                                                      \
+  void GetDefaultMsgCaption(Aux::CStringEx& caption) override;                                           \
+  CAuxObject* CreateVersionTableObject(ATL::CSession*& session) override;                                \
+  bool CheckVersionTableExistence(CAuxObject* versionTable) override;                                    \
+  void GetDataFromVersionTable(CAuxObject* versionTable, int& version, COleDateTime& date, CAuxUUID& key, \
+                               CPHD<DbGen::_Data>& data) override;                                       \
+  void ModifyLastVersionKey(CAuxObject* versionTable, const CAuxUUID& oldKey, const CAuxUUID& newKey,    \
+                            CPHD<DbGen::_Data>& data, DbGen::CTransaction* transaction) override;        \
+  void InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) override;     \
+  void CreateTables(ATL::CSession* session) override;                                                    \
+  void CreatePrimaryKeys(ATL::CSession* session) override;                                               \
+  void CreateIndexes(ATL::CSession* session) override;                                                   \
+  void CreateRelations(ATL::CSession* session) override;                                                 \
+  void CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) override;
+
+// Hooks 1-6 over the model's version table class CTable_<VersionT> (in the
+// model's namespace; dbgen/model_schema.h gives the version-row helpers).
+#define DBGEN_DEFINE_VERSION_HOOKS(VersionT)                                                                   \
+  void CDatabaseAccessor::GetDefaultMsgCaption(Aux::CStringEx& caption) {                                      \
+    /* The base calls it in the library's state already; a derived host's                                      \
+       call gets the library's text too. */                                                                    \
+    AFX_MANAGE_STATE(::DbGen::LibraryModuleState());                                                           \
+    caption.LoadString(IDS_DATABASE_CAPTION);                                                                  \
+  }                                                                                                            \
+  CAuxObject* CDatabaseAccessor::CreateVersionTableObject(ATL::CSession*& session) {                           \
+    return new CTable_##VersionT(&session);                                                                    \
+  }                                                                                                            \
+  bool CDatabaseAccessor::CheckVersionTableExistence(CAuxObject* versionTable) {                               \
+    return ::DbGen::_VersionTable<CTable_##VersionT>(versionTable).Exists();                                   \
+  }                                                                                                            \
+  void CDatabaseAccessor::GetDataFromVersionTable(CAuxObject* versionTable, int& version, COleDateTime& date,  \
+                                                  CAuxUUID& key, CPHD<DbGen::_Data>& data) {                   \
+    ::DbGen::_ReadVersionRow<CTable_##VersionT, K##VersionT, D##VersionT>(versionTable, version, date, key,    \
+                                                                          data);                               \
+  }                                                                                                            \
+  void CDatabaseAccessor::ModifyLastVersionKey(CAuxObject* versionTable, const CAuxUUID& oldKey,               \
+                                               const CAuxUUID& newKey, CPHD<DbGen::_Data>& data,               \
+                                               DbGen::CTransaction* transaction) {                             \
+    ::DbGen::_RekeyVersionRow<CTable_##VersionT, K##VersionT, D##VersionT>(versionTable, oldKey, newKey, data, \
+                                                                           transaction);                       \
+  }                                                                                                            \
+  void CDatabaseAccessor::InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) {  \
+    ::DbGen::_InsertVersionRow<CTable_##VersionT, K##VersionT, D##VersionT>(session, transaction);             \
+  }
+
+// The lookups both models have (in the class, protected):
+//   GetIdTempStep: the key of the temperature step at the identifier's
+//     index under its measurement (the first in nIndex order when two share
+//     the index); the unknown identifier when there is none.
+//   GetIdSubStep: the key of the sub-step at the identifier's index under
+//     the temperature step it names; unknown when either is missing.
+//   GetShotResultSet: the result block and its version text of a shot;
+//     both empty when the shot has none.
+//   GetShotPoints: the point curve of one type of a shot. Without such a
+//     row the array keeps what it held; a stored empty curve empties it.
+#define DBGEN_DECLARE_COMMON_LOOKUPS()                                                                \
+  CAuxUUID GetIdTempStep(const CIID_TempStep& iid);                                                   \
+  CAuxUUID GetIdSubStep(const CIID_SubStep& iid);                                                     \
+  void GetShotResultSet(const CIID_Shot& shot, DbGen::CArrBytes& bytes, Aux::CStringEx& version) const; \
+  void GetShotPoints(const CIID_Shot& shot, POINTS_TYPE type, DbGen::CArrFltPoints& points) const;
+
+#define DBGEN_DEFINE_COMMON_LOOKUPS()                                                                            \
+  CAuxUUID CDatabaseAccessor::GetIdTempStep(const CIID_TempStep& iid) {                                          \
+    return ::DbGen::_GetIdTempStep<KTempStep, DTempStep>(Tab_TempStep(), iid, iid.m_nTempStepIndex);             \
+  }                                                                                                              \
+  CAuxUUID CDatabaseAccessor::GetIdSubStep(const CIID_SubStep& iid) {                                            \
+    return ::DbGen::_GetIdSubStep<KSubStep, DSubStep>(Tab_SubStep(), GetIdTempStep(iid), iid.m_nSubStepIndex);   \
+  }                                                                                                              \
+  void CDatabaseAccessor::GetShotResultSet(const CIID_Shot& shot, DbGen::CArrBytes& bytes,                       \
+                                           Aux::CStringEx& version) const {                                      \
+    ::DbGen::_GetShotResultSet<KResultSet, DResultSet>(Tab_ResultSet(), shot, bytes, version);                   \
+  }                                                                                                              \
+  void CDatabaseAccessor::GetShotPoints(const CIID_Shot& shot, POINTS_TYPE type,                                 \
+                                        DbGen::CArrFltPoints& points) const {                                    \
+    ::DbGen::_GetShotPoints<KShotPoints, DShotPoints>(Tab_ShotPoints(), shot, type, points);                     \
+  }

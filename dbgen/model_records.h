@@ -75,3 +75,30 @@
   DBGEN_DEFINE_RECORD(DMatDataPoints)                 \
   void DShotPoints::Reset() { SetSize(0, -1); }       \
   void DMatDataPoints::Reset() { SetSize(0, -1); }
+
+// The members of the thirteen field records and records both models have,
+// and of the point records; VersionT names the version table.
+#define DBGEN_DEFINE_MODEL_RECORDS(VersionT) \
+  DBGEN_DEFINE_RECORD(_DLayer)               \
+  DBGEN_DEFINE_RECORD(_DMatData)             \
+  DBGEN_DEFINE_RECORD(_DMaterial)            \
+  DBGEN_DEFINE_RECORD(_DMetaMm)              \
+  DBGEN_DEFINE_RECORD(_DMment)               \
+  DBGEN_DEFINE_RECORD(_D##VersionT)          \
+  DBGEN_DEFINE_RECORD(_DResultSet)           \
+  DBGEN_DEFINE_RECORD(_DSample)              \
+  DBGEN_DEFINE_RECORD(_DShot)                \
+  DBGEN_DEFINE_RECORD(_DSubStep)             \
+  DBGEN_DEFINE_RECORD(_DTempStep)            \
+  DBGEN_DEFINE_RECORD(DLayer)                \
+  DBGEN_DEFINE_RECORD(DMatData)              \
+  DBGEN_DEFINE_RECORD(DMaterial)             \
+  DBGEN_DEFINE_RECORD(DMetaMm)               \
+  DBGEN_DEFINE_RECORD(DMment)                \
+  DBGEN_DEFINE_RECORD(D##VersionT)           \
+  DBGEN_DEFINE_RECORD(DResultSet)            \
+  DBGEN_DEFINE_RECORD(DSample)               \
+  DBGEN_DEFINE_RECORD(DShot)                 \
+  DBGEN_DEFINE_RECORD(DSubStep)              \
+  DBGEN_DEFINE_RECORD(DTempStep)             \
+  DBGEN_DEFINE_POINT_RECORDS()

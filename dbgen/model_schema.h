@@ -16,6 +16,7 @@
 // model's own table classes, keys and records (template arguments).
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -172,9 +173,9 @@ struct _ConstantRecord {
 // one moment, minimum and maximum temperature 0.0, each with its
 // MatDataPoints row of one point, under a new identifier, in `transaction`.
 template <class MatDataTable, class PointsTable, class KMatData, class KPoints, class DMatData, class DPoints,
-          class Type>
+          class Type, std::size_t N>
 void _CreateConstantRecords(ATL::CSession* session, const CTransaction& transaction,
-                            std::span<const _ConstantRecord<Type>> records, const char* (*nameOf)(Type)) {
+                            const _ConstantRecord<Type> (&records)[N], const char* (*nameOf)(Type)) {
   ATL::CSession* pSession = session;
   CPHD<MatDataTable> matData(new MatDataTable(&pSession));
   CPHD<PointsTable> matDataPoints(new PointsTable(&pSession));

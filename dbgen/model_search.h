@@ -110,3 +110,77 @@ bool _RunSearch(Table& table, CRowSet<S>& rs, const char* where, CKeyArray<K>* p
   ::DbGen::CRowSet<Row> rs;                         \
   ::DbGen::_PutSearchText(rs.column, text);         \
   return ::DbGen::_RunSearch(*this, rs, where, pKeys);
+
+// The body of a search over an identifier or text column and a smallint
+// column of Row.
+#define DBGEN_SEARCH_ID_SHORT(Row, column, shortColumn, value, where) \
+  ::DbGen::CRowSet<Row> rs;                                           \
+  ::DbGen::_PutSearchId(rs.column, id);                               \
+  rs.shortColumn = ::DbGen::_Low16(value);                            \
+  return ::DbGen::_RunSearch(*this, rs, where, pKeys);
+#define DBGEN_SEARCH_TEXT_SHORT(Row, column, text, shortColumn, value, where) \
+  ::DbGen::CRowSet<Row> rs;                                                   \
+  ::DbGen::_PutSearchText(rs.column, text);                                   \
+  rs.shortColumn = ::DbGen::_Low16(value);                                    \
+  return ::DbGen::_RunSearch(*this, rs, where, pKeys);
+
+// The search rows both models have, over the rows of RowNs, declared in
+// the model's namespace.
+#define DBGEN_DECLARE_COMMON_SEARCH_ROWS(RowNs)                                                  \
+  DBGEN_SEARCH_ROW_LINK(Mment_SearchBySample, RowNs::Mment, IdSample, dwIdSampleStatus)          \
+  DBGEN_SEARCH_ROW_TEXT(Layer_SearchBySample, RowNs::Layer, IdSample, 41)                        \
+  DBGEN_SEARCH_ROW_LINK(Layer_SearchByMaterial, RowNs::Layer, IdMaterial, dwIdMaterialStatus)    \
+  DBGEN_SEARCH_ROW_TEXT_SHORT(MatData_SearchByFileName, RowNs::MatData, strFileName, 256, nType) \
+  DBGEN_SEARCH_ROW_TEXT(Sample_SearchByName, RowNs::Sample, strName, 51)                         \
+  DBGEN_SEARCH_ROW_TEXT(MetaMm_SearchByName, RowNs::MetaMm, strName, 36)                         \
+  DBGEN_SEARCH_ROW_TEXT(Material_SearchByName, RowNs::Material, strName, 51)                     \
+  DBGEN_SEARCH_ROW_LINK(Mment_SearchByMetaMm, RowNs::Mment, IdMetaMm, dwIdMetaMmStatus)          \
+  DBGEN_SEARCH_ROW_TEXT(Mment_SearchByIdentity, RowNs::Mment, strIdentity, 36)                   \
+  DBGEN_SEARCH_ROW_LINK(Shot_SearchBySubStep, RowNs::Shot, IdSubStep, dwIdSubStepStatus)         \
+  DBGEN_SEARCH_ROW_TEXT(SubStep_SearchByTempStep, RowNs::SubStep, IdTempStep, 41)                \
+  DBGEN_SEARCH_ROW_TEXT(TempStep_SearchByMment, RowNs::TempStep, IdMment, 41)                    \
+  DBGEN_SEARCH_ROW_TEXT_SHORT(TempStep_SearchByIID, RowNs::TempStep, IdMment, 41, nIndex)
+
+// The searches both models have, defined in the model's namespace.
+#define DBGEN_DEFINE_COMMON_SEARCHES()                                                                   \
+  bool CTable_Mment::SearchBySample(const CAuxUUID& id, CKeyArray<KMment>* pKeys) {                      \
+    DBGEN_SEARCH_LINK(Mment_SearchBySample, IdSample, "IdSample=?")                                      \
+  }                                                                                                      \
+  bool CTable_Mment::SearchByMetaMm(const CAuxUUID& id, CKeyArray<KMment>* pKeys) {                      \
+    DBGEN_SEARCH_LINK(Mment_SearchByMetaMm, IdMetaMm, "IdMetaMm=?")                                      \
+  }                                                                                                      \
+  bool CTable_Mment::SearchByIdentity(const char* identity, CKeyArray<KMment>* pKeys) {                  \
+    DBGEN_SEARCH_TEXT(Mment_SearchByIdentity, strIdentity, identity, "strIdentity=?")                    \
+  }                                                                                                      \
+  bool CTable_TempStep::SearchByMment(const CAuxUUID& id, CKeyArray<KTempStep>* pKeys) {                 \
+    DBGEN_SEARCH_ID(TempStep_SearchByMment, IdMment, "IdMment=?")                                        \
+  }                                                                                                      \
+  bool CTable_TempStep::SearchByIID(const CAuxUUID& id, int index, CKeyArray<KTempStep>* pKeys) {        \
+    DBGEN_SEARCH_ID_SHORT(TempStep_SearchByIID, IdMment, nIndex, index, "IdMment=? AND nIndex=?")        \
+  }                                                                                                      \
+  bool CTable_SubStep::SearchByTempStep(const CAuxUUID& id, CKeyArray<KSubStep>* pKeys) {                \
+    DBGEN_SEARCH_ID(SubStep_SearchByTempStep, IdTempStep, "IdTempStep=?")                                \
+  }                                                                                                      \
+  bool CTable_Shot::SearchBySubStep(const CAuxUUID& id, CKeyArray<KShot>* pKeys) {                       \
+    DBGEN_SEARCH_LINK(Shot_SearchBySubStep, IdSubStep, "IdSubStep=?")                                    \
+  }                                                                                                      \
+  bool CTable_Sample::SearchByName(const char* name, CKeyArray<KSample>* pKeys) {                        \
+    DBGEN_SEARCH_TEXT(Sample_SearchByName, strName, name, "strName=?")                                   \
+  }                                                                                                      \
+  bool CTable_Layer::SearchBySample(const CAuxUUID& id, CKeyArray<KLayer>* pKeys) {                      \
+    DBGEN_SEARCH_ID(Layer_SearchBySample, IdSample, "IdSample=?")                                        \
+  }                                                                                                      \
+  bool CTable_Layer::SearchByMaterial(const CAuxUUID& id, CKeyArray<KLayer>* pKeys) {                    \
+    DBGEN_SEARCH_LINK(Layer_SearchByMaterial, IdMaterial, "IdMaterial=?")                                \
+  }                                                                                                      \
+  bool CTable_Material::SearchByName(const char* name, CKeyArray<KMaterial>* pKeys) {                    \
+    DBGEN_SEARCH_TEXT(Material_SearchByName, strName, name, "strName=?")                                 \
+  }                                                                                                      \
+  bool CTable_MatData::SearchByFileName(MATDATA_TYPE type, const char* fileName,                         \
+                                        CKeyArray<KMatData>* pKeys) {                                    \
+    DBGEN_SEARCH_TEXT_SHORT(MatData_SearchByFileName, strFileName, fileName, nType, type,                \
+                            "strFileName=? AND nType=?")                                                 \
+  }                                                                                                      \
+  bool CTable_MetaMm::SearchByName(const char* name, CKeyArray<KMetaMm>* pKeys) {                        \
+    DBGEN_SEARCH_TEXT(MetaMm_SearchByName, strName, name, "strName=?")                                   \
+  }

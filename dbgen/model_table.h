@@ -69,3 +69,100 @@ inline bool _SearchNotOffered() {
 #define DBGEN_DEFINE_TABLE_CLASS(T, orderBy)                                             \
   CTable_##T::CTable_##T(ATL::CSession** ppSession) : CTable(ppSession, #T, (orderBy)) {} \
   CTable_##T::~CTable_##T() = default;
+
+// The searches both models declare, in slot order: those before the
+// model's material-link searches, and the last four.
+#define DBGEN_SEARCHES_FIRST()                                           \
+  /* Measurements of a sample (Mment); layers of a sample, layers made   \
+     of a material (Layer). */                                           \
+  DBGEN_SEARCH(SearchBySample, KMment, const CAuxUUID&)                  \
+  DBGEN_SEARCH(SearchBySample, KLayer, const CAuxUUID&)                  \
+  DBGEN_SEARCH(SearchByMaterial, KLayer, const CAuxUUID&)                \
+  /* Material-data tables of a type stored under a file name (MatData);  \
+     the name is compared up to its first 255 characters. */             \
+  DBGEN_SEARCH(SearchByFileName, KMatData, MATDATA_TYPE, const char*)    \
+  /* Samples, measurement groups and materials of a name, compared up to \
+     the first 50, 35 and 50 characters. */                              \
+  DBGEN_SEARCH(SearchByName, KSample, const char*)                       \
+  DBGEN_SEARCH(SearchByName, KMetaMm, const char*)                       \
+  DBGEN_SEARCH(SearchByName, KMaterial, const char*)
+#define DBGEN_SEARCHES_LAST()                                            \
+  /* Shots of a sub-step, by dtDateTime (Shot). */                       \
+  DBGEN_SEARCH(SearchBySubStep, KShot, const CAuxUUID&)                  \
+  /* Sub-steps of a temperature step, by nIndex (SubStep). */            \
+  DBGEN_SEARCH(SearchByTempStep, KSubStep, const CAuxUUID&)              \
+  /* Temperature steps of a measurement, and of a measurement with an    \
+     index, by nIndex (TempStep). */                                     \
+  DBGEN_SEARCH(SearchByMment, KTempStep, const CAuxUUID&)                \
+  DBGEN_SEARCH(SearchByIID, KTempStep, const CAuxUUID&, int)
+
+// The table classes whose searches are the same in both models (RowNs the
+// model's row namespace), declared in the model's namespace.
+#define DBGEN_DECLARE_COMMON_TABLE_CLASSES(RowNs)                                                    \
+  /* Temperature steps, in nIndex order: by measurement, by measurement and index. */               \
+  class PYXDB_EXPORT CTable_TempStep : public DBGEN_TABLE_CLASS_BASE(RowNs, TempStep) {             \
+    DBGEN_TABLE_CLASS_MEMBERS(TempStep)                                                             \
+    bool SearchByMment(const CAuxUUID& idMment, CKeyArray<KTempStep>* pKeys) override;              \
+    bool SearchByIID(const CAuxUUID& idMment, int index, CKeyArray<KTempStep>* pKeys) override;     \
+  };                                                                                                \
+  /* Sub-steps, in nIndex order: by temperature step. */                                            \
+  class PYXDB_EXPORT CTable_SubStep : public DBGEN_TABLE_CLASS_BASE(RowNs, SubStep) {               \
+    DBGEN_TABLE_CLASS_MEMBERS(SubStep)                                                              \
+    bool SearchByTempStep(const CAuxUUID& idTempStep, CKeyArray<KSubStep>* pKeys) override;         \
+  };                                                                                                \
+  /* Shots, in dtDateTime order: by sub-step. */                                                    \
+  class PYXDB_EXPORT CTable_Shot : public DBGEN_TABLE_CLASS_BASE(RowNs, Shot) {                     \
+    DBGEN_TABLE_CLASS_MEMBERS(Shot)                                                                 \
+    bool SearchBySubStep(const CAuxUUID& idSubStep, CKeyArray<KShot>* pKeys) override;              \
+  };                                                                                                \
+  /* The point curves and the result blocks of shots. No searches. */                               \
+  class PYXDB_EXPORT CTable_ShotPoints : public DBGEN_TABLE_CLASS_BASE(RowNs, ShotPoints) {         \
+    DBGEN_TABLE_CLASS_MEMBERS(ShotPoints)                                                           \
+  };                                                                                                \
+  class PYXDB_EXPORT CTable_ResultSet : public DBGEN_TABLE_CLASS_BASE(RowNs, ResultSet) {           \
+    DBGEN_TABLE_CLASS_MEMBERS(ResultSet)                                                            \
+  };                                                                                                \
+  /* Samples: by name. */                                                                           \
+  class PYXDB_EXPORT CTable_Sample : public DBGEN_TABLE_CLASS_BASE(RowNs, Sample) {                 \
+    DBGEN_TABLE_CLASS_MEMBERS(Sample)                                                               \
+    using Interface::SearchByName;                                                                  \
+    bool SearchByName(const char* name, CKeyArray<KSample>* pKeys) override;                        \
+  };                                                                                                \
+  /* Layers: by sample, by material. */                                                             \
+  class PYXDB_EXPORT CTable_Layer : public DBGEN_TABLE_CLASS_BASE(RowNs, Layer) {                   \
+    DBGEN_TABLE_CLASS_MEMBERS(Layer)                                                                \
+    using Interface::SearchBySample;                                                                \
+    bool SearchBySample(const CAuxUUID& idSample, CKeyArray<KLayer>* pKeys) override;               \
+    bool SearchByMaterial(const CAuxUUID& idMaterial, CKeyArray<KLayer>* pKeys) override;           \
+  };                                                                                                \
+  /* Material-data tables: by type and file name. */                                                \
+  class PYXDB_EXPORT CTable_MatData : public DBGEN_TABLE_CLASS_BASE(RowNs, MatData) {               \
+    DBGEN_TABLE_CLASS_MEMBERS(MatData)                                                              \
+    bool SearchByFileName(MATDATA_TYPE type, const char* fileName, CKeyArray<KMatData>* pKeys) override; \
+  };                                                                                                \
+  /* The points of material-data tables. No searches. */                                            \
+  class PYXDB_EXPORT CTable_MatDataPoints : public DBGEN_TABLE_CLASS_BASE(RowNs, MatDataPoints) {   \
+    DBGEN_TABLE_CLASS_MEMBERS(MatDataPoints)                                                        \
+  };                                                                                                \
+  /* Measurement groups: by name. */                                                                \
+  class PYXDB_EXPORT CTable_MetaMm : public DBGEN_TABLE_CLASS_BASE(RowNs, MetaMm) {                 \
+    DBGEN_TABLE_CLASS_MEMBERS(MetaMm)                                                               \
+    using Interface::SearchByName;                                                                  \
+    bool SearchByName(const char* name, CKeyArray<KMetaMm>* pKeys) override;                        \
+  };
+
+// Constructors and destructors of the thirteen table classes.
+#define DBGEN_DEFINE_MODEL_TABLE_CLASSES(VersionT) \
+  DBGEN_DEFINE_TABLE_CLASS(VersionT, nullptr)      \
+  DBGEN_DEFINE_TABLE_CLASS(Mment, nullptr)         \
+  DBGEN_DEFINE_TABLE_CLASS(TempStep, "nIndex")     \
+  DBGEN_DEFINE_TABLE_CLASS(SubStep, "nIndex")      \
+  DBGEN_DEFINE_TABLE_CLASS(Shot, "dtDateTime")     \
+  DBGEN_DEFINE_TABLE_CLASS(ShotPoints, nullptr)    \
+  DBGEN_DEFINE_TABLE_CLASS(ResultSet, nullptr)     \
+  DBGEN_DEFINE_TABLE_CLASS(Sample, nullptr)        \
+  DBGEN_DEFINE_TABLE_CLASS(Layer, nullptr)         \
+  DBGEN_DEFINE_TABLE_CLASS(Material, nullptr)      \
+  DBGEN_DEFINE_TABLE_CLASS(MatData, nullptr)       \
+  DBGEN_DEFINE_TABLE_CLASS(MatDataPoints, nullptr) \
+  DBGEN_DEFINE_TABLE_CLASS(MetaMm, nullptr)

@@ -33,22 +33,7 @@ DBGEN_DEFINE_MODEL_TABS(KroPyxDbVersion)
 // ---------------------------------------------------------------------------
 // Lookups
 
-CAuxUUID CDatabaseAccessor::GetIdTempStep(const CIID_TempStep& iid) {
-  return DbGen::_GetIdTempStep<KTempStep, DTempStep>(Tab_TempStep(), iid, iid.m_nTempStepIndex);
-}
-
-CAuxUUID CDatabaseAccessor::GetIdSubStep(const CIID_SubStep& iid) {
-  return DbGen::_GetIdSubStep<KSubStep, DSubStep>(Tab_SubStep(), GetIdTempStep(iid), iid.m_nSubStepIndex);
-}
-
-void CDatabaseAccessor::GetShotResultSet(const CIID_Shot& shot, DbGen::CArrBytes& bytes,
-                                         Aux::CStringEx& version) const {
-  DbGen::_GetShotResultSet<KResultSet, DResultSet>(Tab_ResultSet(), shot, bytes, version);
-}
-
-void CDatabaseAccessor::GetShotPoints(const CIID_Shot& shot, POINTS_TYPE type, DbGen::CArrFltPoints& points) const {
-  DbGen::_GetShotPoints<KShotPoints, DShotPoints>(Tab_ShotPoints(), shot, type, points);
-}
+DBGEN_DEFINE_COMMON_LOOKUPS()
 
 int CDatabaseAccessor::GetMaterialIdsForMatData(const CIID_MatData& matData, MATDATA_TYPE type, CArrMaterialIds& ids,
                                                 int index) const {

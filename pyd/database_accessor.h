@@ -73,33 +73,9 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
  protected:
   // --- Schema and version hooks ----------------------------------------------
 
-  // String 8001 "PYX Database".
-  void GetDefaultMsgCaption(Aux::CStringEx& caption) override;
-  // A new version table object working through `session`'s address.
-  CAuxObject* CreateVersionTableObject(ATL::CSession*& session) override;
-  // Whether KroPyxDbVersion exists; other failures raise.
-  bool CheckVersionTableExistence(CAuxObject* versionTable) override;
-  // The row with the highest nVersion above `version`; among equal versions
-  // the first the database returns. With no such row, version, date, key
-  // and data stay as they came.
-  void GetDataFromVersionTable(CAuxObject* versionTable, int& version, COleDateTime& date, CAuxUUID& key,
-                               CPHD<DbGen::_Data>& data) override;
-  // Deletes the row of oldKey and inserts `data` under newKey, both in
-  // `transaction`.
-  void ModifyLastVersionKey(CAuxObject* versionTable, const CAuxUUID& oldKey, const CAuxUUID& newKey,
-                            CPHD<DbGen::_Data>& data, DbGen::CTransaction* transaction) override;
-  // A version row of version 3, dated now, under a new key.
-  void InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) override;
-  // The 21 tables (a BLOB column as "image", else as "long raw"), their
-  // primary keys, indexes and relations; each raises on its first failing
-  // statement.
-  void CreateTables(ATL::CSession* session) override;
-  void CreatePrimaryKeys(ATL::CSession* session) override;
-  void CreateIndexes(ATL::CSession* session) override;
-  void CreateRelations(ATL::CSession* session) override;
-  // The constant material-data records "Cp_const" (type 1), "dL_const" (3)
-  // and "diff_const" (2), each with a table of one point.
-  void CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) override;
+  // The caption is string 8001 "PYX Database"; the constant material-data
+  // records are "Cp_const" (type 1), "dL_const" (3) and "diff_const" (2).
+  DBGEN_DECLARE_MODEL_HOOKS()
 
   // --- Tables ------------------------------------------------------------------
 
@@ -109,19 +85,7 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
 
   // --- Lookups -----------------------------------------------------------------
 
-  // The key of the temperature step at the identifier's index under its
-  // measurement (the first in nIndex order when two share the index); the
-  // unknown identifier when there is none.
-  CAuxUUID GetIdTempStep(const CIID_TempStep& iid);
-  // The key of the sub-step at the identifier's index under the temperature
-  // step it names; the unknown identifier when either is missing.
-  CAuxUUID GetIdSubStep(const CIID_SubStep& iid);
-  // The result block and its version text of a shot; both empty when the
-  // shot has none.
-  void GetShotResultSet(const CIID_Shot& shot, DbGen::CArrBytes& bytes, Aux::CStringEx& version) const;
-  // The point curve of one type of a shot. Without such a row the array
-  // keeps what it held; a stored empty curve empties it.
-  void GetShotPoints(const CIID_Shot& shot, POINTS_TYPE type, DbGen::CArrFltPoints& points) const;
+  DBGEN_DECLARE_COMMON_LOOKUPS()
   // Appends the materials whose link of `type` (for type 3 the link of
   // `index`, see GetMatDataIDStatPtr) names `matData` as a value; returns
   // the array's size afterwards. A type without a link matches nothing.

@@ -1,7 +1,8 @@
 // The laser-flash schema and version table: the hooks through which the
 // accessor base creates a laser-flash database and names an open one.
 //
-// The statement texts below are the database format: every table, column,
+// The statement texts below, with the ones both models share
+// (dbgen/model_schema.h), are the database format: every table, column,
 // type, key, index and relation of a file this library creates, and the
 // column order that the row bindings rely on (pyd/row_defs.h binds each
 // table's columns by position). They are sent exactly as they stand.
@@ -10,6 +11,7 @@
 
 #include "dbgen/exception.h"
 #include "dbgen/holders.h"
+#include "dbgen/model_accessor.h"
 #include "dbgen/model_schema.h"
 #include "dbgen/module_state.h"
 #include "platform/mfc/coledatetime.h"
@@ -81,7 +83,6 @@ const char* const kOrigIdentityIndex[] = {
     "CREATE INDEX IX_Mment_strOrigIdentity ON Mment(strOrigIdentity) ",
 };
 
-
 // The constant material-data records, in the order they are created, with
 // the second coordinate of their one point.
 const DbGen::_ConstantRecord<MATDATA_TYPE> kNullRecords[] = {
@@ -106,37 +107,7 @@ const char* MatDataType2NullName(MATDATA_TYPE type) {
   }
 }
 
-void CDatabaseAccessor::GetDefaultMsgCaption(Aux::CStringEx& caption) {
-  // The base calls it in the library's state already; a derived host's
-  // call gets the library's text too.
-  AFX_MANAGE_STATE(DbGen::LibraryModuleState());
-  caption.LoadString(IDS_DATABASE_CAPTION);
-}
-
-CAuxObject* CDatabaseAccessor::CreateVersionTableObject(ATL::CSession*& session) {
-  return new CTable_KroPyxDbVersion(&session);
-}
-
-bool CDatabaseAccessor::CheckVersionTableExistence(CAuxObject* versionTable) {
-  return DbGen::_VersionTable<CTable_KroPyxDbVersion>(versionTable).Exists();
-}
-
-void CDatabaseAccessor::GetDataFromVersionTable(CAuxObject* versionTable, int& version, COleDateTime& date,
-                                                CAuxUUID& key, CPHD<DbGen::_Data>& data) {
-  DbGen::_ReadVersionRow<CTable_KroPyxDbVersion, KKroPyxDbVersion, DKroPyxDbVersion>(versionTable, version, date,
-                                                                                      key, data);
-}
-
-void CDatabaseAccessor::ModifyLastVersionKey(CAuxObject* versionTable, const CAuxUUID& oldKey,
-                                             const CAuxUUID& newKey, CPHD<DbGen::_Data>& data,
-                                             DbGen::CTransaction* transaction) {
-  DbGen::_RekeyVersionRow<CTable_KroPyxDbVersion, KKroPyxDbVersion, DKroPyxDbVersion>(versionTable, oldKey, newKey,
-                                                                                       data, transaction);
-}
-
-void CDatabaseAccessor::InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) {
-  DbGen::_InsertVersionRow<CTable_KroPyxDbVersion, KKroPyxDbVersion, DKroPyxDbVersion>(session, transaction);
-}
+DBGEN_DEFINE_VERSION_HOOKS(KroPyxDbVersion)
 
 void CDatabaseAccessor::CreateTables(ATL::CSession* session) {
   const std::span<const DbGen::_TableText> own(kCreateOwnTables);
@@ -162,8 +133,7 @@ void CDatabaseAccessor::CreateRelations(ATL::CSession* session) {
 
 void CDatabaseAccessor::CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) {
   DbGen::_CreateConstantRecords<CTable_MatData, CTable_MatDataPoints, KMatData, KMatDataPoints, DMatData,
-                                DMatDataPoints>(session, transaction, std::span<const DbGen::_ConstantRecord<MATDATA_TYPE>>(kNullRecords),
-                                                &Pyd::MatDataType2NullName);
+                                DMatDataPoints>(session, transaction, kNullRecords, &Pyd::MatDataType2NullName);
 }
 
 }  // namespace Pyd

@@ -27,19 +27,7 @@ class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
   CTableInterface() = default;
   ~CTableInterface() override = default;
 
-  // Measurements of a sample (Mment); layers of a sample, layers made of a
-  // material (Layer).
-  DBGEN_SEARCH(SearchBySample, KMment, const CAuxUUID&)
-  DBGEN_SEARCH(SearchBySample, KLayer, const CAuxUUID&)
-  DBGEN_SEARCH(SearchByMaterial, KLayer, const CAuxUUID&)
-  // Material-data tables of a type stored under a file name (MatData); the
-  // name is compared up to its first 255 characters.
-  DBGEN_SEARCH(SearchByFileName, KMatData, MATDATA_TYPE, const char*)
-  // Samples, measurement groups and materials of a name, compared up to the
-  // first 50, 35 and 50 characters.
-  DBGEN_SEARCH(SearchByName, KSample, const char*)
-  DBGEN_SEARCH(SearchByName, KMetaMm, const char*)
-  DBGEN_SEARCH(SearchByName, KMaterial, const char*)
+  DBGEN_SEARCHES_FIRST()
   // Materials whose specific-heat, IdDensMatData, or first, second or third
   // thermal-expansion link names the table (Material).
   DBGEN_SEARCH(SearchByCpMatData, KMaterial, const CAuxUUID&)
@@ -52,14 +40,7 @@ class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
   DBGEN_SEARCH(SearchByMetaMm, KMment, const CAuxUUID&)
   DBGEN_SEARCH(SearchByIdentity, KMment, const char*)
   DBGEN_SEARCH(SearchByOrigIdentity, KMment, const char*)
-  // Shots of a sub-step, by dtDateTime (Shot).
-  DBGEN_SEARCH(SearchBySubStep, KShot, const CAuxUUID&)
-  // Sub-steps of a temperature step, by nIndex (SubStep).
-  DBGEN_SEARCH(SearchByTempStep, KSubStep, const CAuxUUID&)
-  // Temperature steps of a measurement, and of a measurement with an index,
-  // by nIndex (TempStep).
-  DBGEN_SEARCH(SearchByMment, KTempStep, const CAuxUUID&)
-  DBGEN_SEARCH(SearchByIID, KTempStep, const CAuxUUID&, int)
+  DBGEN_SEARCHES_LAST()
 };
 
 }  // namespace Pyd

@@ -1,0 +1,35 @@
+#include "hxd/enum_texts.h"
+
+#include "dbgen/enum_text.h"
+#include "resources/string_ids.h"
+
+namespace Hxd {
+
+namespace {
+
+const DbGen::EnumText kInstrumentTexts[] = {
+    {INSTRUMENT_UNKNOWN, "#^^unknown", IDS_INSTRUMENT_UNKNOWN},
+    {INSTRUMENT_HOX_310, "#^^HOX_310", IDS_INSTRUMENT_HOX_310},
+};
+
+const DbGen::EnumText kOriginTexts[] = {
+    {ORIGIN_ORIGINAL, nullptr, IDS_ORIGIN_WINDOWS},
+    {ORIGIN_ASCII_IMPORT, nullptr, IDS_ORIGIN_ASCII_IMPORT},
+};
+
+}  // namespace
+
+Aux::CStringEx& GetEnumString(Aux::CStringEx& text, INSTRUMENT_TYPE value, const Util::CFormatInfo& info) {
+  return DbGen::GetEnumText(text, value, kInstrumentTexts, info);
+}
+
+Aux::CStringEx& GetEnumString(Aux::CStringEx& text, ORIGIN_TYPE value, const Util::CFormatInfo& info) {
+  return DbGen::GetEnumText(text, value, kOriginTexts, info);
+}
+
+Aux::CStringEx& GetEnumString(Aux::CStringEx& text, MMENT_MODE value, const Util::CFormatInfo& info) {
+  // No measurement mode has a text: an empty table leaves every text.
+  return DbGen::GetEnumText(text, value, {}, info);
+}
+
+}  // namespace Hxd
