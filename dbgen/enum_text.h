@@ -47,3 +47,9 @@ PYXDB_EXPORT Aux::CStringEx& GetEnumText(Aux::CStringEx& text, std::int32_t valu
                                          std::span<const EnumText> table, const Util::CFormatInfo& info);
 
 }  // namespace DbGen
+
+// Defines a model's GetEnumString overload for `Enum` over its table.
+#define DBGEN_DEFINE_ENUM_STRING(Enum, table)                                                           \
+  Aux::CStringEx& GetEnumString(Aux::CStringEx& text, Enum value, const Util::CFormatInfo& info) {      \
+    return ::DbGen::GetEnumText(text, value, table, info);                                              \
+  }

@@ -13,7 +13,10 @@
 //    6 ResultSet         -
 #pragma once
 
+#include <span>
+
 #include "dbgen/model_lookups.h"
+#include "dbgen/model_schema.h"
 
 namespace DbGen {
 
@@ -145,9 +148,12 @@ I* _TableAt(const Arr& tables, int index) {
   void CreateRelations(ATL::CSession* session) override;                                                 \
   void CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) override;
 
-// Hooks 1-6 over the model's version table class CTable_<VersionT> (in the
-// model's namespace; dbgen/model_schema.h gives the version-row helpers).
-#define DBGEN_DEFINE_VERSION_HOOKS(VersionT)                                                                   \
+// The hooks both models define alike, over the model's version table class
+// CTable_<VersionT> (in the model's namespace; dbgen/model_schema.h gives
+// the helpers): 1-6, 7 and 8 over the model's kCreateOwnTables (Mment,
+// Material, Sample, Layer, TempStep, SubStep, Shot, the version table) and
+// kVersionPrimaryKey, 11 over its kNullRecords.
+#define DBGEN_DEFINE_MODEL_HOOKS(VersionT)                                                                     \
   void CDatabaseAccessor::GetDefaultMsgCaption(Aux::CStringEx& caption) {                                      \
     /* The base calls it in the library's state already; a derived host's                                      \
        call gets the library's text too. */                                                                    \
@@ -173,7 +179,25 @@ I* _TableAt(const Arr& tables, int index) {
   }                                                                                                            \
   void CDatabaseAccessor::InsertVersionRecord(ATL::CSession* session, const DbGen::CTransaction* transaction) {  \
     ::DbGen::_InsertVersionRow<CTable_##VersionT, K##VersionT, D##VersionT>(session, transaction);             \
-  }
+  }                                                                                                            \
+  void CDatabaseAccessor::CreateTables(ATL::CSession* session) {                                               \
+    const std::span<const ::DbGen::_TableText> own(kCreateOwnTables);                                          \
+    ::DbGen::_CreateTables({own.subspan(0, 4), {&::DbGen::kCreateMatData, 1}, own.subspan(4, 3),               \
+                            {&::DbGen::kCreateResultSet, 1}, own.subspan(7, 1),                                \
+                            ::DbGen::kCreateTablesAfterVersion},                                               \
+                           _Executor(session));                                                                \
+  }                                                                                                            \
+  void CDatabaseAccessor::CreatePrimaryKeys(ATL::CSession* session) {                                          \
+    ::DbGen::_ExecuteAll(                                                                                      \
+        {::DbGen::kPrimaryKeysBeforeVersion, kVersionPrimaryKey, ::DbGen::kPrimaryKeysAfterVersion},           \
+        _Executor(session));                                                                                   \
+  }                                                                                                            \
+  void CDatabaseAccessor::CreateSpecialNullRecords(ATL::CSession* session,                                     \
+                                                   const DbGen::CTransaction& transaction) {                   \
+    ::DbGen::_CreateConstantRecords<CTable_MatData, CTable_MatDataPoints, KMatData, KMatDataPoints, DMatData,  \
+                                    DMatDataPoints>(session, transaction, kNullRecords);                       \
+  }                                                                                                            \
+  const char* MatDataType2NullName(MATDATA_TYPE type) { return ::DbGen::_ConstantRecordName(kNullRecords, type); }
 
 // The lookups both models have (in the class, protected):
 //   GetIdTempStep: the key of the temperature step at the identifier's
@@ -206,3 +230,38 @@ I* _TableAt(const Arr& tables, int index) {
                                         DbGen::CArrFltPoints& points) const {                                    \
     ::DbGen::_GetShotPoints<KShotPoints, DShotPoints>(Tab_ShotPoints(), shot, type, points);                     \
   }
+
+// The members every model accessor has (at the start of the class): the
+// array of material identifiers, the table indexes, construction (with
+// bCreateTables false the accessor has no table objects and no BLOB tables,
+// and none of its table operations or lookups may be used), no copies, the
+// model's MatDataType2NullName; then, protected, the hooks, the Tab_<T>
+// functions and the common lookups. Defined by DBGEN_DEFINE_MODEL_ACCESSOR.
+#define DBGEN_MODEL_ACCESSOR_MEMBERS(VersionT)                                              \
+ public:                                                                                    \
+  using CArrMaterialIds = CArrayEx2<CIID_Material, const CIID_Material&, CIID_Material>;    \
+  DBGEN_MODEL_TABLE_INDEXES(VersionT)                                                       \
+  explicit CDatabaseAccessor(bool bCreateTables = true);                                    \
+  CDatabaseAccessor(const CDatabaseAccessor&) = delete;                                     \
+  CDatabaseAccessor& operator=(const CDatabaseAccessor&) = delete;                          \
+  ~CDatabaseAccessor() override;                                                            \
+  static const char* MatDataType2NullName(MATDATA_TYPE type);                               \
+                                                                                            \
+ protected:                                                                                 \
+  DBGEN_DECLARE_MODEL_HOOKS()                                                               \
+  DBGEN_DECLARE_MODEL_TABS(VersionT)                                                        \
+  DBGEN_DECLARE_COMMON_LOOKUPS()
+
+// Their definitions (in the model's namespace `ns`, with the table
+// classes).
+#define DBGEN_DEFINE_MODEL_ACCESSOR(ns, VersionT)                           \
+  CDatabaseAccessor::CDatabaseAccessor(bool bCreateTables) {                \
+    if (!bCreateTables) return;                                             \
+    DBGEN_CREATE_MODEL_TABLES(VersionT)                                     \
+  }                                                                         \
+  CDatabaseAccessor::~CDatabaseAccessor() = default;                        \
+  const char* CDatabaseAccessor::MatDataType2NullName(MATDATA_TYPE type) {  \
+    return ns::MatDataType2NullName(type);                                  \
+  }                                                                         \
+  DBGEN_DEFINE_MODEL_TABS(VersionT)                                         \
+  DBGEN_DEFINE_COMMON_LOOKUPS()

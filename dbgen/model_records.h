@@ -102,3 +102,43 @@
   DBGEN_DEFINE_RECORD(DSubStep)              \
   DBGEN_DEFINE_RECORD(DTempStep)             \
   DBGEN_DEFINE_POINT_RECORDS()
+
+// The records D<Table> that are alike in both models (declared in the
+// model's namespace after its field records): the layer with its material
+// link, the shot with its sub-step link, the sub-step and temperature step
+// with their parent links (never NULL: no status word), and the records
+// without links.
+#define DBGEN_DECLARE_COMMON_RECORDS(VersionT)                   \
+  class PYXDB_EXPORT DLayer : public _DLayer {                   \
+    DBGEN_RECORD_MEMBERS(DLayer)                                 \
+    DWORD dwIdMaterialStatus = 0;                                \
+    CAuxUUID IdMaterial;                                         \
+  };                                                             \
+  class PYXDB_EXPORT DMatData : public _DMatData {               \
+    DBGEN_RECORD_MEMBERS(DMatData)                               \
+  };                                                             \
+  class PYXDB_EXPORT DMetaMm : public _DMetaMm {                 \
+    DBGEN_RECORD_MEMBERS(DMetaMm)                                \
+  };                                                             \
+  class PYXDB_EXPORT D##VersionT : public _D##VersionT {         \
+    DBGEN_RECORD_MEMBERS(D##VersionT)                            \
+  };                                                             \
+  class PYXDB_EXPORT DResultSet : public _DResultSet {           \
+    DBGEN_RECORD_MEMBERS(DResultSet)                             \
+  };                                                             \
+  class PYXDB_EXPORT DSample : public _DSample {                 \
+    DBGEN_RECORD_MEMBERS(DSample)                                \
+  };                                                             \
+  class PYXDB_EXPORT DShot : public _DShot {                     \
+    DBGEN_RECORD_MEMBERS(DShot)                                  \
+    DWORD dwIdSubStepStatus = 0;                                 \
+    CAuxUUID IdSubStep;                                          \
+  };                                                             \
+  class PYXDB_EXPORT DSubStep : public _DSubStep {               \
+    DBGEN_RECORD_MEMBERS(DSubStep)                               \
+    CAuxUUID IdTempStep;                                         \
+  };                                                             \
+  class PYXDB_EXPORT DTempStep : public _DTempStep {             \
+    DBGEN_RECORD_MEMBERS(DTempStep)                              \
+    CAuxUUID IdMment;                                            \
+  };

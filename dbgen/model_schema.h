@@ -25,9 +25,11 @@
 #include "dbgen/data.h"
 #include "dbgen/holders.h"
 #include "dbgen/model_table.h"
+#include "dbgen/module_state.h"
 #include "dbgen/points.h"
 #include "dbgen/transaction.h"
 #include "platform/mfc/coledatetime.h"
+#include "platform/mfc/cwinapp.h"
 #include "platform/support/aux_object.h"
 #include "platform/support/aux_uuid.h"
 #include "platform/win/hresult.h"
@@ -161,21 +163,32 @@ void _InsertVersionRow(ATL::CSession* session, const CTransaction* transaction) 
 
 // --- Constant material-data records ----------------------------------------------
 
-// A constant record: its type and the second coordinate of its one point
-// (the first is 0.0).
+// A constant record: its type, the file name it is stored under, and the
+// second coordinate of its one point (the first is 0.0).
 template <class Type>
 struct _ConstantRecord {
   Type type;
+  const char* fileName;
   double y;
 };
 
-// One MatData row per entry, in order, named nameOf(type), all dated with
-// one moment, minimum and maximum temperature 0.0, each with its
+// The file name of the constant record of `type`; NULL for a type without
+// one. Switches to the library's module state (it is exported).
+template <class Type, std::size_t N>
+const char* _ConstantRecordName(const _ConstantRecord<Type> (&records)[N], Type type) {
+  AFX_MANAGE_STATE(LibraryModuleState());
+  for (const _ConstantRecord<Type>& constant : records)
+    if (constant.type == type) return constant.fileName;
+  return nullptr;
+}
+
+// One MatData row per entry, in order, named by its file name, all dated
+// with one moment, minimum and maximum temperature 0.0, each with its
 // MatDataPoints row of one point, under a new identifier, in `transaction`.
 template <class MatDataTable, class PointsTable, class KMatData, class KPoints, class DMatData, class DPoints,
           class Type, std::size_t N>
 void _CreateConstantRecords(ATL::CSession* session, const CTransaction& transaction,
-                            const _ConstantRecord<Type> (&records)[N], const char* (*nameOf)(Type)) {
+                            const _ConstantRecord<Type> (&records)[N]) {
   ATL::CSession* pSession = session;
   CPHD<MatDataTable> matData(new MatDataTable(&pSession));
   CPHD<PointsTable> matDataPoints(new PointsTable(&pSession));
@@ -189,7 +202,7 @@ void _CreateConstantRecords(ATL::CSession* session, const CTransaction& transact
 
   for (const _ConstantRecord<Type>& constant : records) {
     record.nType = constant.type;
-    record.strFileName = nameOf(constant.type);
+    record.strFileName = constant.fileName;
     points[0] = CDblPoint(0.0, constant.y);
     KMatData key;
     key.Id.CreateNew();

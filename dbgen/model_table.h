@@ -166,3 +166,20 @@ inline bool _SearchNotOffered() {
   DBGEN_DEFINE_TABLE_CLASS(MatData, nullptr)       \
   DBGEN_DEFINE_TABLE_CLASS(MatDataPoints, nullptr) \
   DBGEN_DEFINE_TABLE_CLASS(MetaMm, nullptr)
+
+// The model's table interface CTableInterface<K, D> (in the model's
+// namespace): the generic interface with the searches both models have
+// around the model's own, given as `ownSearches` (DBGEN_SEARCH entries, in
+// slot order after SearchByName), and the key arrays CKeyArray<K>.
+#define DBGEN_DECLARE_MODEL_TABLE_INTERFACE(ownSearches)              \
+  template <class K>                                                  \
+  using CKeyArray = ::DbGen::CKeyArray<K>;                            \
+  template <class K, class D>                                         \
+  class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> { \
+   public:                                                            \
+    CTableInterface() = default;                                      \
+    ~CTableInterface() override = default;                            \
+    DBGEN_SEARCHES_FIRST()                                            \
+    ownSearches                                                       \
+    DBGEN_SEARCHES_LAST()                                             \
+  };

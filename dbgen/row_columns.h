@@ -87,3 +87,23 @@
     DbGen::RowConv::ExchangeId(row.IdSample, key.IdSample, bFromRow);                    \
     DbGen::RowConv::Field(row.nIndex, key.nIndex, bFromRow);                             \
   }
+
+// The measurement's texts and date, alike in both models' Mment rows: the
+// row fields, their column entries from ordinal o + 1, and their exchange
+// (DbGen::RowConv::MmentTexts).
+#define DBGEN_MMENT_TEXT_FIELDS \
+  char strIdentity[36];         \
+  char strOperator[31];         \
+  char strCustomer[36];         \
+  char strLaboratory[41];       \
+  char strRemark[51];           \
+  double dtDateTime;            \
+  char strDateTime[41];
+#define DBGEN_COLUMNS_MmentTexts(o, P)   \
+  DBGEN_TEXT((o) + 1, 36, P strIdentity)   \
+  DBGEN_TEXT((o) + 2, 31, P strOperator)   \
+  DBGEN_TEXT((o) + 3, 36, P strCustomer)   \
+  DBGEN_TEXT((o) + 4, 41, P strLaboratory) \
+  DBGEN_TEXT((o) + 5, 51, P strRemark)     \
+  DBGEN_DOUBLE((o) + 6, P dtDateTime)      \
+  DBGEN_TEXT((o) + 7, 41, P strDateTime)

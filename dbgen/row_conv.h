@@ -163,6 +163,17 @@ inline void DateFields(double& column, char (&textColumn)[41], COleDateTime& dat
   if (!bFromRow) PutDateText(textColumn, date);
 }
 
+// The measurement's texts and date (DBGEN_MMENT_TEXT_FIELDS).
+template <class R, class F>
+void MmentTexts(R& row, F& data, bool bFromRow) {
+  Field(row.strIdentity, data.strIdentity, bFromRow);
+  Field(row.strOperator, data.strOperator, bFromRow);
+  Field(row.strCustomer, data.strCustomer, bFromRow);
+  Field(row.strLaboratory, data.strLaboratory, bFromRow);
+  Field(row.strRemark, data.strRemark, bFromRow);
+  DateFields(row.dtDateTime, row.strDateTime, data.dtDateTime, bFromRow);
+}
+
 template <class R>
 void ZeroRow(R* row) {
   std::memset(static_cast<void*>(row), 0, sizeof(R));

@@ -242,3 +242,13 @@ struct PYXDB_EXPORT MatDataPointsRow {
 };
 
 }  // namespace DbGen
+
+// The shared rows under a model's names (in its row namespace; the model's
+// namespace `ns` holds kVersionTableName, the name of VersionT).
+#define DBGEN_DECLARE_SHARED_ROWS(ns, VersionT)                                                            \
+  using MatData = ::DbGen::MatDataRow<ns::KMatData, ns::_DMatData, ns::DMatData>;                          \
+  using MatDataPoints = ::DbGen::MatDataPointsRow<ns::KMatDataPoints, ns::DMatDataPoints>;                 \
+  using MetaMm = ::DbGen::MetaMmRow<ns::KMetaMm, ns::_DMetaMm, ns::DMetaMm>;                               \
+  using VersionT = ::DbGen::VersionRow<ns::K##VersionT, ns::_D##VersionT, ns::D##VersionT, ns::kVersionTableName>; \
+  using ResultSet = ::DbGen::ResultSetRow<ns::KResultSet, ns::_DResultSet, ns::DResultSet>;                \
+  using ShotPoints = ::DbGen::ShotPointsRow<ns::KShotPoints, ns::DShotPoints>;

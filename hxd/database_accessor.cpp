@@ -7,18 +7,8 @@
 
 namespace Hxd {
 
-CDatabaseAccessor::CDatabaseAccessor(bool bCreateTables) {
-  if (!bCreateTables) return;
-  DBGEN_CREATE_MODEL_TABLES(KroHoxDbVersion)
-}
+DBGEN_DEFINE_MODEL_ACCESSOR(Hxd, KroHoxDbVersion)
 
-CDatabaseAccessor::~CDatabaseAccessor() = default;
-
-const char* CDatabaseAccessor::MatDataType2NullName(MATDATA_TYPE type) { return Hxd::MatDataType2NullName(type); }
-
-DBGEN_DEFINE_MODEL_TABS(KroHoxDbVersion)
-
-DBGEN_DEFINE_COMMON_LOOKUPS()
 
 int CDatabaseAccessor::GetMaterialIdsForMatData(const CIID_MatData& matData, MATDATA_TYPE type,
                                                 CArrMaterialIds& ids) const {

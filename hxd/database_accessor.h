@@ -38,36 +38,14 @@ namespace Hxd {
 PYXDB_EXPORT const char* MatDataType2NullName(MATDATA_TYPE type);
 
 class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
- public:
-  using CArrMaterialIds = CArrayEx2<CIID_Material, const CIID_Material&, CIID_Material>;
-
-  // Indexes of the table array and of the BLOB array.
-  DBGEN_MODEL_TABLE_INDEXES(KroHoxDbVersion)
-
-  // With bCreateTables false the accessor has no table objects and no BLOB
-  // tables (and none of its table operations or lookups may be used).
-  explicit CDatabaseAccessor(bool bCreateTables = true);
-  CDatabaseAccessor(const CDatabaseAccessor&) = delete;
-  CDatabaseAccessor& operator=(const CDatabaseAccessor&) = delete;
-  ~CDatabaseAccessor() override;
-
-  // Hxd::MatDataType2NullName.
-  static const char* MatDataType2NullName(MATDATA_TYPE type);
+  // The table indexes, construction, the hooks (the caption is string 8001
+  // "PYX Database"), Tab_<T>() and the common lookups of
+  // dbgen/model_accessor.h.
+  DBGEN_MODEL_ACCESSOR_MEMBERS(KroHoxDbVersion)
 
  protected:
-  // --- Schema and version hooks ----------------------------------------------
+  // --- Lookups of this model -------------------------------------------------
 
-  // The caption is string 8001 "PYX Database"; the constant material-data
-  // records are "dL_const" (type 1) and "SpecResist_const" (2).
-  DBGEN_DECLARE_MODEL_HOOKS()
-
-  // --- Tables ------------------------------------------------------------------
-
-  DBGEN_DECLARE_MODEL_TABS(KroHoxDbVersion)
-
-  // --- Lookups -----------------------------------------------------------------
-
-  DBGEN_DECLARE_COMMON_LOOKUPS()
   // Appends the materials whose link of `type` (see GetMatDataIDStatPtr)
   // names `matData` as a value; returns the array's size afterwards. A type
   // without a link matches nothing.

@@ -19,13 +19,9 @@ const DbGen::EnumText kOriginTexts[] = {
 
 }  // namespace
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, INSTRUMENT_TYPE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kInstrumentTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(INSTRUMENT_TYPE, kInstrumentTexts)
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, ORIGIN_TYPE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kOriginTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(ORIGIN_TYPE, kOriginTexts)
 
 Aux::CStringEx& GetEnumString(Aux::CStringEx& text, MMENT_MODE value, const Util::CFormatInfo& info) {
   // No measurement mode has a text: an empty table leaves every text.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "dbgen/model_enums.h"
+
 namespace Hxd {
 
 // The kind of a material-data table (MatData.nType).
@@ -13,20 +15,12 @@ enum MATDATA_TYPE : std::int32_t {
   MATDATA_SPECRESIST = 2,   // specific resistance
 };
 
-// The kind of one point series of a shot (ShotPoints.nType). The library
-// names no value; a default key holds 0.
-enum POINTS_TYPE : std::int32_t {
-  POINTS_NONE = 0,
-};
+// The kind of one point series of a shot (ShotPoints.nType).
+DBGEN_DECLARE_POINTS_TYPE()
 
 // The join row set that a row-set keeper holds.
 enum ROWSET_TYPE : std::int32_t {
-  ROWSET_NONE = 0,
-  ROWSET_MMENT = 1,
-  ROWSET_SHOT = 2,
-  ROWSET_MATERIAL = 3,
-  ROWSET_MATDATA = 4,
-  ROWSET_LAYER = 5,
+  DBGEN_ROWSET_TYPES_COMMON
 };
 
 // The instrument model of a measurement (Mment.nInstrumentType).

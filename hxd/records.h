@@ -168,15 +168,7 @@ class PYXDB_EXPORT _DTempStep : public DbGen::_Data, public CMemberAccessExtensi
 // ---------------------------------------------------------------------------
 // Records with their links
 
-class PYXDB_EXPORT DLayer : public _DLayer {
-  DBGEN_RECORD_MEMBERS(DLayer)
-  DWORD dwIdMaterialStatus = 0;
-  CAuxUUID IdMaterial;
-};
-
-class PYXDB_EXPORT DMatData : public _DMatData {
-  DBGEN_RECORD_MEMBERS(DMatData)
-};
+DBGEN_DECLARE_COMMON_RECORDS(KroHoxDbVersion)
 
 // A material refers to its thermal-expansion and specific-resistance
 // tables; no foreign key guards these links.
@@ -188,10 +180,6 @@ class PYXDB_EXPORT DMaterial : public _DMaterial {
   CAuxUUID IdSpecResistMatData;
 };
 
-class PYXDB_EXPORT DMetaMm : public _DMetaMm {
-  DBGEN_RECORD_MEMBERS(DMetaMm)
-};
-
 class PYXDB_EXPORT DMment : public _DMment {
   DBGEN_RECORD_MEMBERS(DMment)
   DWORD dwIdSampleStatus = 0;
@@ -200,36 +188,6 @@ class PYXDB_EXPORT DMment : public _DMment {
   CAuxUUID IdHotWireMaterial;
   DWORD dwIdMetaMmStatus = 0;
   CAuxUUID IdMetaMm;
-};
-
-class PYXDB_EXPORT DKroHoxDbVersion : public _DKroHoxDbVersion {
-  DBGEN_RECORD_MEMBERS(DKroHoxDbVersion)
-};
-
-class PYXDB_EXPORT DResultSet : public _DResultSet {
-  DBGEN_RECORD_MEMBERS(DResultSet)
-};
-
-class PYXDB_EXPORT DSample : public _DSample {
-  DBGEN_RECORD_MEMBERS(DSample)
-};
-
-class PYXDB_EXPORT DShot : public _DShot {
-  DBGEN_RECORD_MEMBERS(DShot)
-  DWORD dwIdSubStepStatus = 0;
-  CAuxUUID IdSubStep;
-};
-
-// The link to the temperature step is never NULL: no status word.
-class PYXDB_EXPORT DSubStep : public _DSubStep {
-  DBGEN_RECORD_MEMBERS(DSubStep)
-  CAuxUUID IdTempStep;
-};
-
-// The link to the measurement is never NULL: no status word.
-class PYXDB_EXPORT DTempStep : public _DTempStep {
-  DBGEN_RECORD_MEMBERS(DTempStep)
-  CAuxUUID IdMment;
 };
 
 // ---------------------------------------------------------------------------

@@ -45,12 +45,7 @@ void Material::ExchangeData(Material& row, Hxd::DMaterial& data, bool bFromRow) 
 DBGEN_DEFINE_ID_ROW(Mment, Hxd::KMment)
 
 void Mment::ExchangeFields(Mment& row, Hxd::_DMment& data, bool bFromRow) {
-  Field(row.strIdentity, data.strIdentity, bFromRow);
-  Field(row.strOperator, data.strOperator, bFromRow);
-  Field(row.strCustomer, data.strCustomer, bFromRow);
-  Field(row.strLaboratory, data.strLaboratory, bFromRow);
-  Field(row.strRemark, data.strRemark, bFromRow);
-  DateFields(row.dtDateTime, row.strDateTime, data.dtDateTime, bFromRow);
+  MmentTexts(row, data, bFromRow);
   Field(row.fEmergencyTemp, data.fEmergencyTemp, bFromRow);
   Field(row.bKeepTempAfterFinish, data.bKeepTempAfterFinish, bFromRow);
   Field(row.fFurnaceXp, data.fFurnaceXp, bFromRow);

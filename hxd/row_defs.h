@@ -50,13 +50,7 @@
 
 #define HXD_COLUMNS_Mment(o, P)                                         \
   DBGEN_TEXT((o) + 1, 41, P Id)                                         \
-  DBGEN_TEXT((o) + 2, 36, P strIdentity)                                \
-  DBGEN_TEXT((o) + 3, 31, P strOperator)                                \
-  DBGEN_TEXT((o) + 4, 36, P strCustomer)                                \
-  DBGEN_TEXT((o) + 5, 41, P strLaboratory)                              \
-  DBGEN_TEXT((o) + 6, 51, P strRemark)                                  \
-  DBGEN_DOUBLE((o) + 7, P dtDateTime)                                   \
-  DBGEN_TEXT((o) + 8, 41, P strDateTime)                                \
+  DBGEN_COLUMNS_MmentTexts((o) + 1, P)   \
   DBGEN_LINK((o) + 9, P IdSample, P dwIdSampleStatus)                   \
   DBGEN_DOUBLE((o) + 10, P fEmergencyTemp)                              \
   DBGEN_BOOL((o) + 11, P bKeepTempAfterFinish)                          \
@@ -167,13 +161,7 @@ inline constexpr char kVersionTableName[] = "KroHoxDbVersion";
 namespace RowDef_Hxd {
 
 // The rows both models share.
-using MatData = DbGen::MatDataRow<Hxd::KMatData, Hxd::_DMatData, Hxd::DMatData>;
-using MatDataPoints = DbGen::MatDataPointsRow<Hxd::KMatDataPoints, Hxd::DMatDataPoints>;
-using MetaMm = DbGen::MetaMmRow<Hxd::KMetaMm, Hxd::_DMetaMm, Hxd::DMetaMm>;
-using KroHoxDbVersion =
-    DbGen::VersionRow<Hxd::KKroHoxDbVersion, Hxd::_DKroHoxDbVersion, Hxd::DKroHoxDbVersion, Hxd::kVersionTableName>;
-using ResultSet = DbGen::ResultSetRow<Hxd::KResultSet, Hxd::_DResultSet, Hxd::DResultSet>;
-using ShotPoints = DbGen::ShotPointsRow<Hxd::KShotPoints, Hxd::DShotPoints>;
+DBGEN_DECLARE_SHARED_ROWS(Hxd, KroHoxDbVersion)
 
 // No value column: ExchangeFields converts nothing, ExchangeData the link.
 struct PYXDB_EXPORT Layer {
@@ -203,13 +191,7 @@ struct PYXDB_EXPORT Material {
 
 struct PYXDB_EXPORT Mment {
   char Id[41];
-  char strIdentity[36];
-  char strOperator[31];
-  char strCustomer[36];
-  char strLaboratory[41];
-  char strRemark[51];
-  double dtDateTime;
-  char strDateTime[41];
+  DBGEN_MMENT_TEXT_FIELDS
   DBSTATUS dwIdSampleStatus;
   char IdSample[41];
   double fEmergencyTemp;

@@ -88,39 +88,15 @@ const char* const kHotWireMaterialRelation[] = {
 };
 
 // The constant material-data records, in the order they are created, with
-// the second coordinate of their one point.
+// their file names and the second coordinate of their one point.
 const DbGen::_ConstantRecord<MATDATA_TYPE> kNullRecords[] = {
-    {MATDATA_THEXP, 0.0},
-    {MATDATA_SPECRESIST, 0.0},
+    {MATDATA_THEXP, "dL_const", 0.0},
+    {MATDATA_SPECRESIST, "SpecResist_const", 0.0},
 };
 
 }  // namespace
 
-const char* MatDataType2NullName(MATDATA_TYPE type) {
-  AFX_MANAGE_STATE(DbGen::LibraryModuleState());
-  switch (type) {
-    case MATDATA_THEXP:
-      return "dL_const";
-    case MATDATA_SPECRESIST:
-      return "SpecResist_const";
-    default:
-      return nullptr;
-  }
-}
-
-DBGEN_DEFINE_VERSION_HOOKS(KroHoxDbVersion)
-
-void CDatabaseAccessor::CreateTables(ATL::CSession* session) {
-  const std::span<const DbGen::_TableText> own(kCreateOwnTables);
-  DbGen::_CreateTables({own.subspan(0, 4), {&DbGen::kCreateMatData, 1}, own.subspan(4, 3),
-                        {&DbGen::kCreateResultSet, 1}, own.subspan(7, 1), DbGen::kCreateTablesAfterVersion},
-                       _Executor(session));
-}
-
-void CDatabaseAccessor::CreatePrimaryKeys(ATL::CSession* session) {
-  DbGen::_ExecuteAll({DbGen::kPrimaryKeysBeforeVersion, kVersionPrimaryKey, DbGen::kPrimaryKeysAfterVersion},
-                     _Executor(session));
-}
+DBGEN_DEFINE_MODEL_HOOKS(KroHoxDbVersion)
 
 void CDatabaseAccessor::CreateIndexes(ATL::CSession* session) {
   DbGen::_ExecuteAll({DbGen::kIndexesFirst, kMaterialLinkIndexes, DbGen::kIndexesMiddle, DbGen::kIndexesLast},
@@ -129,11 +105,6 @@ void CDatabaseAccessor::CreateIndexes(ATL::CSession* session) {
 
 void CDatabaseAccessor::CreateRelations(ATL::CSession* session) {
   DbGen::_ExecuteAll({DbGen::kRelationsFirst, kHotWireMaterialRelation, DbGen::kRelationsLast}, _Executor(session));
-}
-
-void CDatabaseAccessor::CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) {
-  DbGen::_CreateConstantRecords<CTable_MatData, CTable_MatDataPoints, KMatData, KMatDataPoints, DMatData,
-                                DMatDataPoints>(session, transaction, kNullRecords, &Hxd::MatDataType2NullName);
 }
 
 }  // namespace Hxd

@@ -18,16 +18,7 @@
 
 namespace Hxd {
 
-template <class K>
-using CKeyArray = DbGen::CKeyArray<K>;
-
-template <class K, class D>
-class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
- public:
-  CTableInterface() = default;
-  ~CTableInterface() override = default;
-
-  DBGEN_SEARCHES_FIRST()
+DBGEN_DECLARE_MODEL_TABLE_INTERFACE(
   // Materials whose thermal-expansion or specific-resistance link names the
   // table (Material).
   DBGEN_SEARCH(SearchByThExpMatData, KMaterial, const CAuxUUID&)
@@ -37,7 +28,6 @@ class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
   DBGEN_SEARCH(SearchByHotWireMaterial, KMment, const CAuxUUID&)
   DBGEN_SEARCH(SearchByMetaMm, KMment, const CAuxUUID&)
   DBGEN_SEARCH(SearchByIdentity, KMment, const char*)
-  DBGEN_SEARCHES_LAST()
-};
+)
 
 }  // namespace Hxd

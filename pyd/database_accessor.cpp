@@ -11,29 +11,12 @@
 
 namespace Pyd {
 
-CDatabaseAccessor::CDatabaseAccessor(bool bCreateTables) {
-  if (!bCreateTables) return;
-  DBGEN_CREATE_MODEL_TABLES(KroPyxDbVersion)
-}
-
-CDatabaseAccessor::~CDatabaseAccessor() = default;
-
-const char* CDatabaseAccessor::MatDataType2NullName(MATDATA_TYPE type) { return Pyd::MatDataType2NullName(type); }
-
-// ---------------------------------------------------------------------------
-// Tables
+DBGEN_DEFINE_MODEL_ACCESSOR(Pyd, KroPyxDbVersion)
 
 template <class K, class D>
 CTableInterface<K, D>* CDatabaseAccessor::Table(int index) const {
   return DbGen::_TableAt<CTableInterface<K, D>>(m_arrTables, index);
 }
-
-DBGEN_DEFINE_MODEL_TABS(KroPyxDbVersion)
-
-// ---------------------------------------------------------------------------
-// Lookups
-
-DBGEN_DEFINE_COMMON_LOOKUPS()
 
 int CDatabaseAccessor::GetMaterialIdsForMatData(const CIID_MatData& matData, MATDATA_TYPE type, CArrMaterialIds& ids,
                                                 int index) const {

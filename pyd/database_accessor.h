@@ -54,38 +54,14 @@ namespace Pyd {
 PYXDB_EXPORT const char* MatDataType2NullName(MATDATA_TYPE type);
 
 class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
- public:
-  using CArrMaterialIds = CArrayEx2<CIID_Material, const CIID_Material&, CIID_Material>;
-
-  // Indexes of the table array and of the BLOB array.
-  DBGEN_MODEL_TABLE_INDEXES(KroPyxDbVersion)
-
-  // With bCreateTables false the accessor has no table objects and no BLOB
-  // tables (and none of its table operations or lookups may be used).
-  explicit CDatabaseAccessor(bool bCreateTables = true);
-  CDatabaseAccessor(const CDatabaseAccessor&) = delete;
-  CDatabaseAccessor& operator=(const CDatabaseAccessor&) = delete;
-  ~CDatabaseAccessor() override;
-
-  // Pyd::MatDataType2NullName.
-  static const char* MatDataType2NullName(MATDATA_TYPE type);
+  // The table indexes, construction, the hooks (the caption is string 8001
+  // "PYX Database"), Tab_<T>() and the common lookups of
+  // dbgen/model_accessor.h.
+  DBGEN_MODEL_ACCESSOR_MEMBERS(KroPyxDbVersion)
 
  protected:
-  // --- Schema and version hooks ----------------------------------------------
+  // --- Lookups of this model -------------------------------------------------
 
-  // The caption is string 8001 "PYX Database"; the constant material-data
-  // records are "Cp_const" (type 1), "dL_const" (3) and "diff_const" (2).
-  DBGEN_DECLARE_MODEL_HOOKS()
-
-  // --- Tables ------------------------------------------------------------------
-
-  // Entry i of the table array through its interface; NULL for an accessor
-  // built without tables.
-  DBGEN_DECLARE_MODEL_TABS(KroPyxDbVersion)
-
-  // --- Lookups -----------------------------------------------------------------
-
-  DBGEN_DECLARE_COMMON_LOOKUPS()
   // Appends the materials whose link of `type` (for type 3 the link of
   // `index`, see GetMatDataIDStatPtr) names `matData` as a value; returns
   // the array's size afterwards. A type without a link matches nothing.

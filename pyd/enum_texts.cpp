@@ -38,20 +38,12 @@ const DbGen::EnumText kSwitchTexts[] = {
 
 }  // namespace
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, INSTRUMENT_TYPE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kInstrumentTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(INSTRUMENT_TYPE, kInstrumentTexts)
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, ORIGIN_TYPE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kOriginTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(ORIGIN_TYPE, kOriginTexts)
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, MMENT_MODE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kMmentModeTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(MMENT_MODE, kMmentModeTexts)
 
-Aux::CStringEx& GetEnumString(Aux::CStringEx& text, SWITCH_TYPE value, const Util::CFormatInfo& info) {
-  return DbGen::GetEnumText(text, value, kSwitchTexts, info);
-}
+DBGEN_DEFINE_ENUM_STRING(SWITCH_TYPE, kSwitchTexts)
 
 }  // namespace Pyd

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "dbgen/model_enums.h"
+
 namespace Pyd {
 
 // The kind of a material-data table (MatData.nType).
@@ -14,20 +16,12 @@ enum MATDATA_TYPE : std::int32_t {
   MATDATA_THEXP = 3,  // thermal expansion
 };
 
-// The kind of one point series of a shot (ShotPoints.nType). The library
-// names no value; a default key holds 0.
-enum POINTS_TYPE : std::int32_t {
-  POINTS_NONE = 0,
-};
+// The kind of one point series of a shot (ShotPoints.nType).
+DBGEN_DECLARE_POINTS_TYPE()
 
 // The join row set that a row-set keeper holds.
 enum ROWSET_TYPE : std::int32_t {
-  ROWSET_NONE = 0,
-  ROWSET_MMENT = 1,
-  ROWSET_SHOT = 2,
-  ROWSET_MATERIAL = 3,
-  ROWSET_MATDATA = 4,
-  ROWSET_LAYER = 5,
+  DBGEN_ROWSET_TYPES_COMMON
   ROWSET_RESULTSET = 6,
   ROWSET_SHOTPOINTS = 7,
   ROWSET_TEMPSTEP = 8,

@@ -290,15 +290,7 @@ class PYXDB_EXPORT _DResult : public DbGen::_Data, public CMemberAccessExtension
 // ---------------------------------------------------------------------------
 // Records with their links
 
-class PYXDB_EXPORT DLayer : public _DLayer {
-  PYD_RECORD_MEMBERS(DLayer)
-  DWORD dwIdMaterialStatus = 0;
-  CAuxUUID IdMaterial;
-};
-
-class PYXDB_EXPORT DMatData : public _DMatData {
-  PYD_RECORD_MEMBERS(DMatData)
-};
+DBGEN_DECLARE_COMMON_RECORDS(KroPyxDbVersion)
 
 // A material refers to its material-data tables; no foreign key guards
 // these links.
@@ -316,46 +308,12 @@ class PYXDB_EXPORT DMaterial : public _DMaterial {
   CAuxUUID IdThExpMatData2;
 };
 
-class PYXDB_EXPORT DMetaMm : public _DMetaMm {
-  PYD_RECORD_MEMBERS(DMetaMm)
-};
-
 class PYXDB_EXPORT DMment : public _DMment {
   PYD_RECORD_MEMBERS(DMment)
   DWORD dwIdSampleStatus = 0;
   CAuxUUID IdSample;
   DWORD dwIdMetaMmStatus = 0;
   CAuxUUID IdMetaMm;
-};
-
-class PYXDB_EXPORT DKroPyxDbVersion : public _DKroPyxDbVersion {
-  PYD_RECORD_MEMBERS(DKroPyxDbVersion)
-};
-
-class PYXDB_EXPORT DResultSet : public _DResultSet {
-  PYD_RECORD_MEMBERS(DResultSet)
-};
-
-class PYXDB_EXPORT DSample : public _DSample {
-  PYD_RECORD_MEMBERS(DSample)
-};
-
-class PYXDB_EXPORT DShot : public _DShot {
-  PYD_RECORD_MEMBERS(DShot)
-  DWORD dwIdSubStepStatus = 0;
-  CAuxUUID IdSubStep;
-};
-
-// The link to the temperature step is never NULL: no status word.
-class PYXDB_EXPORT DSubStep : public _DSubStep {
-  PYD_RECORD_MEMBERS(DSubStep)
-  CAuxUUID IdTempStep;
-};
-
-// The link to the measurement is never NULL: no status word.
-class PYXDB_EXPORT DTempStep : public _DTempStep {
-  PYD_RECORD_MEMBERS(DTempStep)
-  CAuxUUID IdMment;
 };
 
 #undef PYD_RECORD_MEMBERS

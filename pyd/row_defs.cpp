@@ -54,12 +54,7 @@ DBGEN_DEFINE_ID_ROW(Mment, Pyd::KMment)
 
 void Mment::ExchangeFields(Mment& row, Pyd::_DMment& data, bool bFromRow) {
   Field(row.nOriginType, data.nOriginType, bFromRow);
-  Field(row.strIdentity, data.strIdentity, bFromRow);
-  Field(row.strOperator, data.strOperator, bFromRow);
-  Field(row.strCustomer, data.strCustomer, bFromRow);
-  Field(row.strLaboratory, data.strLaboratory, bFromRow);
-  Field(row.strRemark, data.strRemark, bFromRow);
-  DateFields(row.dtDateTime, row.strDateTime, data.dtDateTime, bFromRow);
+  MmentTexts(row, data, bFromRow);
   Field(row.nMmentMode, data.nMmentMode, bFromRow);
   Field(row.nSensorType, data.nSensorType, bFromRow);
   Field(row.nFurnaceType, data.nFurnaceType, bFromRow);

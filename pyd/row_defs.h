@@ -59,13 +59,7 @@
   DBGEN_TEXT((o) + 1, 41, P Id)                                \
   DBGEN_SHORT((o) + 2, P nOriginType)                          \
   DBGEN_LINK((o) + 3, P IdSample, P dwIdSampleStatus)          \
-  DBGEN_TEXT((o) + 4, 36, P strIdentity)                       \
-  DBGEN_TEXT((o) + 5, 31, P strOperator)                       \
-  DBGEN_TEXT((o) + 6, 36, P strCustomer)                       \
-  DBGEN_TEXT((o) + 7, 41, P strLaboratory)                     \
-  DBGEN_TEXT((o) + 8, 51, P strRemark)                         \
-  DBGEN_DOUBLE((o) + 9, P dtDateTime)                          \
-  DBGEN_TEXT((o) + 10, 41, P strDateTime)                      \
+  DBGEN_COLUMNS_MmentTexts((o) + 3, P)   \
   DBGEN_SHORT((o) + 11, P nMmentMode)                          \
   DBGEN_SHORT((o) + 12, P nSensorType)                         \
   DBGEN_SHORT((o) + 13, P nFurnaceType)                        \
@@ -158,13 +152,7 @@ inline constexpr char kVersionTableName[] = "KroPyxDbVersion";
 namespace RowDef_Pyd {
 
 // The rows both models share.
-using MatData = DbGen::MatDataRow<Pyd::KMatData, Pyd::_DMatData, Pyd::DMatData>;
-using MatDataPoints = DbGen::MatDataPointsRow<Pyd::KMatDataPoints, Pyd::DMatDataPoints>;
-using MetaMm = DbGen::MetaMmRow<Pyd::KMetaMm, Pyd::_DMetaMm, Pyd::DMetaMm>;
-using KroPyxDbVersion =
-    DbGen::VersionRow<Pyd::KKroPyxDbVersion, Pyd::_DKroPyxDbVersion, Pyd::DKroPyxDbVersion, Pyd::kVersionTableName>;
-using ResultSet = DbGen::ResultSetRow<Pyd::KResultSet, Pyd::_DResultSet, Pyd::DResultSet>;
-using ShotPoints = DbGen::ShotPointsRow<Pyd::KShotPoints, Pyd::DShotPoints>;
+DBGEN_DECLARE_SHARED_ROWS(Pyd, KroPyxDbVersion)
 
 struct PYXDB_EXPORT Layer {
   char IdSample[41];
@@ -203,13 +191,7 @@ struct PYXDB_EXPORT Mment {
   SHORT nOriginType;
   DBSTATUS dwIdSampleStatus;
   char IdSample[41];
-  char strIdentity[36];
-  char strOperator[31];
-  char strCustomer[36];
-  char strLaboratory[41];
-  char strRemark[51];
-  double dtDateTime;
-  char strDateTime[41];
+  DBGEN_MMENT_TEXT_FIELDS
   SHORT nMmentMode;
   SHORT nSensorType;
   SHORT nFurnaceType;

@@ -84,42 +84,16 @@ const char* const kOrigIdentityIndex[] = {
 };
 
 // The constant material-data records, in the order they are created, with
-// the second coordinate of their one point.
+// their file names and the second coordinate of their one point.
 const DbGen::_ConstantRecord<MATDATA_TYPE> kNullRecords[] = {
-    {MATDATA_CP, 1.0},
-    {MATDATA_THEXP, 0.0},
-    {MATDATA_DIFF, 10.0},
+    {MATDATA_CP, "Cp_const", 1.0},
+    {MATDATA_THEXP, "dL_const", 0.0},
+    {MATDATA_DIFF, "diff_const", 10.0},
 };
 
 }  // namespace
 
-const char* MatDataType2NullName(MATDATA_TYPE type) {
-  AFX_MANAGE_STATE(DbGen::LibraryModuleState());
-  switch (type) {
-    case MATDATA_CP:
-      return "Cp_const";
-    case MATDATA_DIFF:
-      return "diff_const";
-    case MATDATA_THEXP:
-      return "dL_const";
-    default:
-      return nullptr;
-  }
-}
-
-DBGEN_DEFINE_VERSION_HOOKS(KroPyxDbVersion)
-
-void CDatabaseAccessor::CreateTables(ATL::CSession* session) {
-  const std::span<const DbGen::_TableText> own(kCreateOwnTables);
-  DbGen::_CreateTables({own.subspan(0, 4), {&DbGen::kCreateMatData, 1}, own.subspan(4, 3),
-                        {&DbGen::kCreateResultSet, 1}, own.subspan(7, 1), DbGen::kCreateTablesAfterVersion},
-                       _Executor(session));
-}
-
-void CDatabaseAccessor::CreatePrimaryKeys(ATL::CSession* session) {
-  DbGen::_ExecuteAll({DbGen::kPrimaryKeysBeforeVersion, kVersionPrimaryKey, DbGen::kPrimaryKeysAfterVersion},
-                     _Executor(session));
-}
+DBGEN_DEFINE_MODEL_HOOKS(KroPyxDbVersion)
 
 void CDatabaseAccessor::CreateIndexes(ATL::CSession* session) {
   DbGen::_ExecuteAll({DbGen::kIndexesFirst, kMaterialLinkIndexes, DbGen::kIndexesMiddle, kOrigIdentityIndex,
@@ -129,11 +103,6 @@ void CDatabaseAccessor::CreateIndexes(ATL::CSession* session) {
 
 void CDatabaseAccessor::CreateRelations(ATL::CSession* session) {
   DbGen::_ExecuteAll({DbGen::kRelationsFirst, DbGen::kRelationsLast}, _Executor(session));
-}
-
-void CDatabaseAccessor::CreateSpecialNullRecords(ATL::CSession* session, const DbGen::CTransaction& transaction) {
-  DbGen::_CreateConstantRecords<CTable_MatData, CTable_MatDataPoints, KMatData, KMatDataPoints, DMatData,
-                                DMatDataPoints>(session, transaction, kNullRecords, &Pyd::MatDataType2NullName);
 }
 
 }  // namespace Pyd

@@ -18,16 +18,7 @@
 
 namespace Pyd {
 
-template <class K>
-using CKeyArray = DbGen::CKeyArray<K>;
-
-template <class K, class D>
-class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
- public:
-  CTableInterface() = default;
-  ~CTableInterface() override = default;
-
-  DBGEN_SEARCHES_FIRST()
+DBGEN_DECLARE_MODEL_TABLE_INTERFACE(
   // Materials whose specific-heat, IdDensMatData, or first, second or third
   // thermal-expansion link names the table (Material).
   DBGEN_SEARCH(SearchByCpMatData, KMaterial, const CAuxUUID&)
@@ -40,7 +31,6 @@ class PYXDB_EXPORT CTableInterface : public _GenTableInterface<K, D> {
   DBGEN_SEARCH(SearchByMetaMm, KMment, const CAuxUUID&)
   DBGEN_SEARCH(SearchByIdentity, KMment, const char*)
   DBGEN_SEARCH(SearchByOrigIdentity, KMment, const char*)
-  DBGEN_SEARCHES_LAST()
-};
+)
 
 }  // namespace Pyd
