@@ -1,0 +1,249 @@
+// The hot-wire accessor: its table and BLOB arrays, and the lookups built
+// on the tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <functional>
+#include <vector>
+
+#include "hw_db.h"
+#include "hxd/database_accessor.h"
+#include "hxd/tables.h"
+#include "platform/oledb/oledb.h"
+#include "platform/win/hresult.h"
+
+namespace HxdTest {
+namespace {
+
+using Hxd::CDatabaseAccessor;
+
+TEST(HxdAccessor, HoldsItsTablesInTheirOrder) {
+  struct Entry {
+    const char* name;
+    const char* orderBy;
+    // The entry's name and order when it is of the table class; Tab_'s answer.
+    std::function<bool(CAuxObject*, const char**, const char**)> worker;
+    std::function<const void*(const Accessor&)> tab;
+  };
+#define HXD_ENTRY(T, order)                                                 \
+  {#T, order,                                                               \
+   [](CAuxObject* entry, const char** name, const char** orderBy) {         \
+     auto* table = dynamic_cast<Hxd::CTable_##T*>(entry);                   \
+     if (table == nullptr) return false;                                    \
+     *name = table->m_Impl.GetTableName();                                  \
+     *orderBy = table->m_Impl.GetOrderBy();                                 \
+     return true;                                                           \
+   },                                                                       \
+   [](const Accessor& a) -> const void* { return a.Tab_##T(); }}
+  const Entry expected[] = {
+      HXD_ENTRY(KroHoxDbVersion, nullptr), HXD_ENTRY(Mment, nullptr),     HXD_ENTRY(TempStep, "nIndex"),
+      HXD_ENTRY(SubStep, "nIndex"),        HXD_ENTRY(Shot, "dtDateTime"), HXD_ENTRY(ShotPoints, nullptr),
+      HXD_ENTRY(ResultSet, nullptr),       HXD_ENTRY(Sample, nullptr),    HXD_ENTRY(Layer, nullptr),
+      HXD_ENTRY(Material, nullptr),        HXD_ENTRY(MatData, nullptr),   HXD_ENTRY(MatDataPoints, nullptr),
+      HXD_ENTRY(MetaMm, nullptr),
+  };
+#undef HXD_ENTRY
+  const Accessor accessor;
+  ASSERT_EQ(accessor.Tables().GetSize(), 13);
+  for (int i = 0; i < 13; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    CAuxObject* table = accessor.Tables()[i];
+    const char* name = nullptr;
+    const char* orderBy = "unset";
+    ASSERT_TRUE(expected[i].worker(table, &name, &orderBy)) << "another table class";
+    EXPECT_STREQ(name, expected[i].name);
+    if (expected[i].orderBy == nullptr)
+      EXPECT_EQ(orderBy, nullptr);
+    else
+      EXPECT_STREQ(orderBy, expected[i].orderBy);
+    EXPECT_EQ(expected[i].tab(accessor), static_cast<const void*>(table)) << "Tab_ gives another entry";
+  }
+
+  const char* const blobNames[] = {"BMment",    "BMetaMm",   "BSample",  "BMaterial",
+                                   "BMatData",  "BTempStep", "BSubStep", "BShot"};
+  ASSERT_EQ(accessor.BlobTables().GetSize(), 8);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_NE(accessor.BlobTables()[i], nullptr);
+    EXPECT_STREQ(accessor.BlobTables()[i]->m_Impl.GetTableName(), blobNames[i]);
+    EXPECT_EQ(accessor.BlobTables()[i]->m_Impl.GetOrderBy(), nullptr);
+  }
+
+  const Accessor bare(false);
+  EXPECT_EQ(bare.Tables().GetSize(), 0);
+  EXPECT_EQ(bare.BlobTables().GetSize(), 0);
+  EXPECT_EQ(bare.Tab_Mment(), nullptr);
+}
+
+class HxdLookupTest : public HwTest {};
+
+TEST_F(HxdLookupTest, TablesFollowTheAccessorsSession) {
+  const CAuxUUID sample = AddSample("Alumina");
+  auto* table = db.Tab_Sample();
+  DbGen::CI_DbOpenParams params;
+  ASSERT_EQ(HrOf([&] { db.InitMsJetFile(m_path.c_str(), params); }), 0);
+  db.Close();
+  EXPECT_EQ(HrOf([&] { table->Get(Hxd::KSample(sample), nullptr); }), E_UNEXPECTED) << "closed: no session";
+  ASSERT_TRUE(db.Open(params, nullptr));
+  EXPECT_EQ(db.Tab_Sample(), table) << "the same objects across opens";
+  EXPECT_TRUE(table->Get(Hxd::KSample(sample), nullptr));
+}
+
+TEST_F(HxdLookupTest, TemperatureStepsAndSubStepsByTheirIndexes) {
+  const CAuxUUID mment = AddMment(nullptr, nullptr, nullptr);
+  const CAuxUUID other = AddMment(nullptr, nullptr, nullptr);
+  const CAuxUUID step0 = AddTempStep(mment, 0);
+  const CAuxUUID step1 = AddTempStep(mment, 1);
+  const CAuxUUID step1Later = AddTempStep(mment, 1);  // a second step of index 1
+  AddTempStep(other, 2);
+  const CAuxUUID sub0 = AddSubStep(step1, 0);
+  const CAuxUUID sub1 = AddSubStep(step1, 1);
+  AddSubStep(step1Later, 2);
+  AddSubStep(step0, 3);
+  const CAuxUUID none("");
+
+  const struct {
+    const char* name;
+    CAuxUUID mment;
+    int index;
+    CAuxUUID expected;
+  } steps[] = {
+      {"index 0", mment, 0, step0},
+      {"two of index 1: the first by nIndex", mment, 1, step1},
+      {"an index the measurement lacks", mment, 2, none},
+      {"a negative index", mment, -1, none},
+      {"an unknown measurement", none, 0, none},
+  };
+  for (const auto& c : steps) {
+    EXPECT_EQ(db.GetIdTempStep(Hxd::CIID_TempStep(c.mment, c.index)), c.expected) << c.name;
+  }
+
+  const struct {
+    const char* name;
+    int tempStep, subStep;
+    CAuxUUID expected;
+  } subSteps[] = {
+      {"sub-step 0 of step 1", 1, 0, sub0},
+      {"sub-step 1 of step 1", 1, 1, sub1},
+      {"only the step that wins is searched", 1, 2, none},
+      {"a sub-step of another step", 1, 3, none},
+      {"a missing temperature step", 5, 0, none},
+  };
+  for (const auto& c : subSteps) {
+    EXPECT_EQ(db.GetIdSubStep(Hxd::CIID_SubStep(Hxd::CIID_Mment(mment), c.tempStep, c.subStep)), c.expected)
+        << c.name;
+  }
+}
+
+TEST_F(HxdLookupTest, ShotResultsAndCurves) {
+  const CAuxUUID withData = AddShot(nullptr, 0);
+  const CAuxUUID bare = AddShot(nullptr, 1);
+  Hxd::DResultSet result;
+  for (unsigned char b : {1, 2, 3, 4, 5}) result.blobData.Add(b);
+  result.strVersion = "v1.2";
+  db.Tab_ResultSet()->Insert(Hxd::KResultSet(withData), result, nullptr);
+  Hxd::DShotPoints curve;
+  for (int i = 0; i < 3; ++i) curve.Add(DbGen::CFltPoint(0.25f * i, -1.0f * i));
+  db.Tab_ShotPoints()->Insert(Hxd::KShotPoints(withData, Hxd::POINTS_TYPE(1)), curve, nullptr);
+  db.Tab_ShotPoints()->Insert(Hxd::KShotPoints(withData, Hxd::POINTS_TYPE(2)), Hxd::DShotPoints(), nullptr);
+
+  DbGen::CArrBytes bytes;
+  Aux::CStringEx version;
+  db.GetShotResultSet(withData, bytes, version);
+  ASSERT_EQ(bytes.GetSize(), 5);
+  EXPECT_EQ(bytes[4], 5);
+  EXPECT_STREQ(version, "v1.2");
+  db.GetShotResultSet(bare, bytes, version);
+  EXPECT_EQ(bytes.GetSize(), 0) << "a shot without a result block";
+  EXPECT_STREQ(version, "");
+
+  const DbGen::CFltPoint marker(9.0f, 9.0f);
+  const struct {
+    const char* name;
+    CAuxUUID shot;
+    int type;
+    int expectedSize;  // -1: the array keeps its marker
+  } cases[] = {
+      {"a stored curve", withData, 1, 3},
+      {"a stored empty curve empties the array", withData, 2, 0},
+      {"a type without a row", withData, 3, -1},
+      {"a shot without curves", bare, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbGen::CArrFltPoints points;
+    points.Add(marker);
+    db.GetShotPoints(c.shot, Hxd::POINTS_TYPE(c.type), points);
+    if (c.expectedSize < 0) {
+      ASSERT_EQ(points.GetSize(), 1);
+      EXPECT_EQ(points[0].x, marker.x);
+      continue;
+    }
+    ASSERT_EQ(points.GetSize(), c.expectedSize);
+    for (int i = 0; i < c.expectedSize; ++i) {
+      EXPECT_EQ(points[i].x, curve[i].x);
+      EXPECT_EQ(points[i].y, curve[i].y);
+    }
+  }
+}
+
+TEST_F(HxdLookupTest, MaterialsOfAMaterialDataTable) {
+  const CAuxUUID dl = AddMatData(Hxd::MATDATA_THEXP, "dl.txt");
+  const CAuxUUID resist = AddMatData(Hxd::MATDATA_SPECRESIST, "resist.txt");
+  const CAuxUUID steel = AddMaterial("Steel", &dl, &resist);
+  // After a row with values, one whose links are NULL: its buffer must not
+  // be taken for values.
+  AddMaterial("Unlinked", nullptr, nullptr);
+  const CAuxUUID copper = AddMaterial("Copper", &dl, nullptr);
+  const CAuxUUID mixed = AddMaterial("Mixed", &resist, &dl);
+
+  const struct {
+    const char* name;
+    CAuxUUID matData;
+    int type;
+    std::vector<CAuxUUID> expected;
+  } cases[] = {
+      {"thermal-expansion links", dl, 1, {steel, copper}},
+      {"specific-resistance links", resist, 2, {steel}},
+      {"a table named by the other link", dl, 2, {mixed}},
+      {"a type without a link", dl, 3, {}},
+      {"type 0", dl, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDatabaseAccessor::CArrMaterialIds ids;
+    ids.Add(Hxd::CIID_Material(CAuxUUID("")));  // appended to, never emptied
+    const int count = db.GetMaterialIdsForMatData(Hxd::CIID_MatData(c.matData), Hxd::MATDATA_TYPE(c.type), ids);
+    ASSERT_EQ(count, static_cast<int>(c.expected.size()) + 1);
+    ASSERT_EQ(ids.GetSize(), count);
+    EXPECT_TRUE(ids[0].IsUnknown());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i) + 1], c.expected[i]);
+  }
+}
+
+TEST(HxdAccessor, MaterialDataLinkOfAType) {
+  const Accessor accessor(false);
+  Hxd::DMaterial record;
+  DWORD sentinelStatus = 0;
+  CAuxUUID sentinelId;
+  const struct {
+    int type;
+    DWORD* status;
+    CAuxUUID* id;
+  } cases[] = {
+      {1, &record.dwIdThExpMatDataStatus, &record.IdThExpMatData},
+      {2, &record.dwIdSpecResistMatDataStatus, &record.IdSpecResistMatData},
+      {0, &sentinelStatus, &sentinelId},
+      {3, &sentinelStatus, &sentinelId},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    DWORD* status = &sentinelStatus;
+    CAuxUUID* id = &sentinelId;
+    accessor.GetMatDataIDStatPtr(record, Hxd::MATDATA_TYPE(c.type), status, id);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(id, c.id);
+  }
+}
+
+}  // namespace
+}  // namespace HxdTest
