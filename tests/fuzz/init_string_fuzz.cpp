@@ -78,7 +78,9 @@ void CheckExtProps(Accessor& accessor, const char* text, const char* prefix, con
   }
   const std::string once = s.GetString();
   if (once.find(std::string(name) + "=" + value) == std::string::npos) std::abort();
-  if (!accessor.ChangeExtPropsInitParam(s, prefix, inner, name, value)) std::abort();
+  // The second call may answer false: `inner` may have stood inside the value
+  // just replaced ("PageTimeout=DriverId=25" loses its "DriverId=25").
+  accessor.ChangeExtPropsInitParam(s, prefix, inner, name, value);
   if (std::string(s.GetString()) != once) std::abort();
 }
 
