@@ -241,6 +241,19 @@ COleDateTime Date(sqlite3_stmt* s, int c) {
   return d;
 }
 
+// The host object from the image in column c; a row without one keeps the
+// keeper's object.
+void ReadObject(sqlite3_stmt* s, int c, DbGen::CI_ObjectKeeper& keeper) {
+  const int bytes = sqlite3_column_bytes(s, c);
+  if (bytes <= 0) return;
+  Aux::CMemArchiver image;
+  image.SetSize(bytes, false);
+  std::memcpy(image.GetData(), sqlite3_column_blob(s, c), static_cast<std::size_t>(bytes));
+  CObject* object = nullptr;
+  image.ReadObject(object);
+  keeper.SetObject(static_cast<DbGen::CI_Object*>(object), false);
+}
+
 // Every column of one row of the chain into the outputs (0-based columns:
 // Shot 0-16, SubStep 17-30, TempStep 31-38, Mment 39-62, Sample 63-75,
 // BShot 76-78).
@@ -316,16 +329,7 @@ void RawRow(sqlite3_stmt* s, Outputs& o) {
   e.fDim4 = Real(s, 73);
   e.fDim5 = Real(s, 74);
   e.fDim6 = Real(s, 75);
-  // The host object from its image; a shot without one keeps the keeper's.
-  const int bytes = sqlite3_column_bytes(s, 78);
-  if (bytes > 0) {
-    Aux::CMemArchiver image;
-    image.SetSize(bytes, false);
-    std::memcpy(image.GetData(), sqlite3_column_blob(s, 78), static_cast<std::size_t>(bytes));
-    CObject* object = nullptr;
-    image.ReadObject(object);
-    o.object.SetObject(static_cast<DbGen::CI_Object*>(object), false);
-  }
+  ReadObject(s, 78, o.object);
 }
 
 int RawWalk(sqlite3_stmt* stmt, const CAuxUUID* shotId, double& sum) {

@@ -32,6 +32,7 @@
 #include "dbgen/join_reader.h"
 #include "dbgen/join_row.h"
 #include "dbgen/rowset_keeper.h"
+#include "platform/support/xtype.h"
 
 #define DBGEN_SHARED_JOIN_ROWS()                                                  \
   using iShot = ::DbGen::JoinRow_Shot<Shot, SubStep, TempStep, Mment, Sample>; \
