@@ -54,12 +54,14 @@ class PYXDB_EXPORT CI_DbOpenParams : public CObject {
   // A short description of the database: the value of the first of the keys
   // "Data Source", "DATABASE", "Initial Catalog", "DBQ" that the string
   // holds with a non-empty value (key and "=" matched case-sensitively
-  // anywhere in the string; the value ends before the next ';', else before
-  // the next '"', else at the end). Bit 0 of `flags` asks for the whole path
-  // of a file: a file value ("Data Source", "DBQ") with a backslash is cut
-  // to its file name in lower case when the bit is clear and kept whole
-  // when it is set, and the answer is true either way; any other value is
-  // kept as it is, and the answer is true only when the bit is clear.
+  // anywhere in the string; a quoted value runs to its closing quote, a
+  // doubled quote standing for one, and so does a DBQ value in braces; any
+  // other value ends before the first ';' or '"', else at the end). Bit 0 of
+  // `flags` asks for the whole path of a file: a file value ("Data Source",
+  // "DBQ") with a '/' or '\' is cut to its file name, A-Z lowered, when the
+  // bit is clear and kept whole when it is set, and the answer is true
+  // either way; any other value is kept as it is, and the answer is true
+  // only when the bit is clear.
   // Without such a key: false, `description` unchanged.
   bool GetDatabaseDescription(Aux::CStringEx& description, unsigned flags) const;
 
