@@ -162,6 +162,7 @@ int ConnectionState::FinishWrite(bool began, bool ok, std::string* message) {
     }
     if (message) *message = sqlite3_errmsg(db);
     Rollback();
+    CommitFailed();
     return rc;
   }
   Rollback();
@@ -201,6 +202,30 @@ int ConnectionState::PrepareWrite() {
   }
   sqlite3_finalize(stmt);
   return rc;
+}
+
+void ConnectionState::CommitFailed() {
+  if (!wal || readOnly || !sqlite3_get_autocommit(db)) return;
+  // The next commit of any connection writes its frames from where the log
+  // ends for the engine, i.e. over the forgotten ones, and ends the chain of
+  // valid frames there; setting the header's user version to itself is such
+  // a commit. Without waiting: a writer holding the lock now writes over
+  // them itself. When this commit fails too, its own frames change nothing.
+  sqlite3_stmt* stmt = nullptr;
+  bool known = false;
+  int version = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    version = sqlite3_column_int(stmt, 0);
+    known = true;
+  }
+  sqlite3_finalize(stmt);
+  if (!known) return;
+  sqlite3_busy_timeout(db, 0);
+  const std::string sql = "PRAGMA user_version=" + std::to_string(version);
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void ConnectionState::WriteEnded() {

@@ -133,6 +133,13 @@ struct ConnectionState {
   // tried again whenever a statement of this connection ends and at close.
   int PrepareWrite();
   void WriteEnded();
+  // Called after a failed commit has been rolled back. In WAL mode the
+  // commit's frames may lie complete in the log (its sync failed after they
+  // were written): the engine forgets them, but a later recovery of the log
+  // (the next open after the last connection closed without a checkpoint)
+  // would take them as committed. This writes a commit that changes nothing
+  // over them.
+  void CommitFailed();
   bool walPossible = false;  // set at the open
   bool wal = false;          // the file is in WAL mode (as far as this connection knows)
 

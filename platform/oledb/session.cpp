@@ -90,6 +90,7 @@ HRESULT Session::Commit(bool retaining, DWORD grfTC, DWORD /*grfRM*/) {
     m_error = c.ErrorMessage();
     PostErrorObject(m_error);
     c.Rollback();
+    c.CommitFailed();
     return XACT_E_COMMITFAILED;
   }
   c.WriteEnded();
@@ -420,6 +421,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     c.Flush();
     if (rc != SQLITE_OK) {
       m_error = reason.empty() ? c.ErrorMessage() : reason;
+      if (own) c.CommitFailed();
       return MapResult(rc, m_error);
     }
     return S_OK;

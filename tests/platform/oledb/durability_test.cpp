@@ -500,4 +500,55 @@ TEST(PowerCut, ACommitIsAllOrNothingAndACommitReportedDoneSurvives) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// A dying disk
+
+// Two writes, an autocommit insert and then a second write, with every sync
+// failing from the nth on: from the first failed checkpoint on, the log keeps
+// what the engine committed, and a commit whose own sync fails then leaves
+// its frames complete behind them. Each write is reported failed or done,
+// and the next program to open the file (which rebuilds the log index from
+// the log, since the close could not checkpoint) finds exactly the writes
+// reported done, whichever sync failed first. The second write is a local
+// transaction or an autocommit insert.
+TEST(DyingDisk, AWriteReportedFailedIsNotFoundByTheNextProgram) {
+  TempDir dir;
+  const std::string made = dir.File("made.db");
+  MakeSharedFile(made);  // in WAL mode, three rows
+  const std::string image = ReadAll(made);
+  for (bool transaction : {true, false}) {
+    int failedSecondWrites = 0;
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE(::testing::Message() << (transaction ? "transaction" : "autocommit") << ", syncs fail from " << n);
+      const std::string file = dir.File("dying.db");
+      for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::remove((file + extra).c_str());
+      WriteAll(file, image);
+      fault_vfs::Scope vfs;
+      bool first = false, second = false;
+      {
+        Db db;
+        ASSERT_EQ(db.Open(file), S_OK);
+        fault_vfs::Reset();
+        fault_vfs::FailFrom(fault_vfs::Op::Sync, n);
+        first = InsertRows(db, "first-", 1);
+        if (!transaction)
+          second = InsertRows(db, "second-", 1);
+        else if (db.session->StartTransaction(ISOLATIONLEVEL_READCOMMITTED, 0, nullptr) == S_OK &&
+                 InsertRows(db, "second-", 30))
+          second = db.session->Commit(false, XACTTC_SYNC, 0) == S_OK;
+      }
+      const bool faultMet = fault_vfs::Failures() > 0;
+      fault_vfs::Reset();
+      const int expected = 3 + (first ? 1 : 0) + (second ? (transaction ? 30 : 1) : 0);
+      EXPECT_EQ(AfterReboot(file, "SELECT count(*) FROM Shot"), std::to_string(expected))
+          << "first " << first << ", second " << second;
+      EXPECT_EQ(AfterReboot(file, "PRAGMA integrity_check"), "ok");
+      if (!second) ++failedSecondWrites;
+      if (!faultMet) break;
+      ASSERT_LT(n, 100);
+    }
+    EXPECT_GT(failedSecondWrites, 0);
+  }
+}
+
 }  // namespace
