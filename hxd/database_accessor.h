@@ -21,10 +21,13 @@
 #include "dbgen/database_accessor.h"
 #include "dbgen/export.h"
 #include "dbgen/model_accessor.h"
+#include "dbgen/model_joins.h"
+#include "dbgen/object_keeper.h"
 #include "dbgen/points.h"
 #include "hxd/enums.h"
 #include "hxd/keys.h"
 #include "hxd/records.h"
+#include "hxd/rowset_keeper.h"
 #include "hxd/table_interface.h"
 #include "hxd/typed_ids.h"
 #include "platform/support/aux_uuid.h"
@@ -54,6 +57,24 @@ class PYXDB_EXPORT CDatabaseAccessor : public DbGen::CDatabaseAccessor {
   // type 2 IdSpecResistMatData. Any other type leaves both pointers as they
   // were.
   void GetMatDataIDStatPtr(DMaterial& record, MATDATA_TYPE type, DWORD*& pStatus, CAuxUUID*& pId) const;
+
+  // --- Join row sets (dbgen/model_joins.h) -------------------------------------
+  //
+  // OpenComplexRowset_<X> runs the join on the row set of a keeper of type
+  // ROWSET_<X>; GetNextComplexRow_<X> then delivers one row per call.
+
+  DBGEN_DECLARE_SHARED_JOINS()
+  // The shot; its record and those of its sub-step, temperature step,
+  // measurement and sample; the shot's host object.
+  bool GetNextComplexRow_Shot(CRowsetKeeper& keeper, CIID_Shot& shot, _DShot& dShot, _DSubStep& dSubStep,
+                              _DTempStep& dTempStep, _DMment& dMment, _DSample& dSample,
+                              DbGen::CI_ObjectKeeper& object) const;
+  // The material, its record, its host object (then Init with the record),
+  // its thermal-expansion and specific-resistance tables (a NULL link gives
+  // the unknown identifier).
+  bool GetNextComplexRow_Material(CRowsetKeeper& keeper, CIID_Material& material, _DMaterial& dMaterial,
+                                  DbGen::CI_ObjectKeeper& object, CIID_MatData& thExp,
+                                  CIID_MatData& specResist) const;
 };
 
 }  // namespace Hxd

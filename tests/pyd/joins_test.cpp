@@ -20,6 +20,7 @@
 #include "platform/oledb/oledberr.h"
 #include "platform/support/xtype.h"
 #include "platform/win/text.h"
+#include "common/join_layout.h"
 #include "pyd/join_rows.h"
 #include "pyd/rowset_keeper.h"
 
@@ -868,38 +869,6 @@ TEST_F(JoinTest, LayerJoinBuildsTheLayerIdFromTheSampleAndTheIndex) {
 // ---------------------------------------------------------------------------
 // Column layout of the join rows
 
-// The first ordinal bound into each part of a join row, and the number of
-// columns; every ordinal from 1 to that number is bound once.
-template <class R>
-std::vector<int> PartStarts(int& columns, bool& parameter) {
-  R row;
-  ATL::_BindCollector collector;
-  R::_GetBindEntries(collector, &row);
-  EXPECT_EQ(collector.GetResult(), S_OK);
-  EXPECT_EQ(collector.GetAccessors().size(), 1u);
-  EXPECT_TRUE(collector.GetAccessors().at(0).bAutoAccessor);
-  const auto& entries = collector.GetAccessors().at(0).entries;
-  std::vector<std::pair<const char*, const char*>> ranges;
-  std::apply([&](auto&... part) { (ranges.emplace_back(reinterpret_cast<const char*>(&part),
-                                                       reinterpret_cast<const char*>(&part + 1)), ...); },
-             row.Parts());
-  std::vector<int> starts(ranges.size(), 0);
-  std::set<int> ordinals;
-  for (const ATL::_BindEntry& e : entries) {
-    ordinals.insert(int(e.iOrdinal));
-    const char* at = static_cast<const char*>(e.pValue);
-    for (std::size_t p = 0; p < ranges.size(); ++p)
-      if (at >= ranges[p].first && at < ranges[p].second && (starts[p] == 0 || int(e.iOrdinal) < starts[p]))
-        starts[p] = int(e.iOrdinal);
-  }
-  columns = int(entries.size());
-  EXPECT_EQ(int(ordinals.size()), columns);
-  EXPECT_EQ(*ordinals.begin(), 1);
-  EXPECT_EQ(*ordinals.rbegin(), columns);
-  parameter = ATL::CAccessor<R>::HasParameters();
-  return starts;
-}
-
 TEST(JoinRows, BindEveryPartAtItsOrdinals) {
   struct Case {
     const char* row;
@@ -908,15 +877,15 @@ TEST(JoinRows, BindEveryPartAtItsOrdinals) {
     int columns;
     bool parameter;
   } cases[] = {
-      {"iShot", PartStarts<RowDef_Pyd::iShot>, {1, 18, 32, 40, 64, 77}, 79, true},
-      {"iResultSet", PartStarts<RowDef_Pyd::iResultSet>, {1, 18, 32, 40, 64}, 67, true},
-      {"iShotPoints", PartStarts<RowDef_Pyd::iShotPoints>, {1, 18, 32, 40, 64}, 67, true},
-      {"iTempStep", PartStarts<RowDef_Pyd::iTempStep>, {1, 25, 33}, 35, true},
-      {"iSubStep", PartStarts<RowDef_Pyd::iSubStep>, {1, 25, 33, 47}, 49, true},
-      {"iMment", PartStarts<RowDef_Pyd::iMment>, {1, 25, 38}, 40, true},
-      {"iMaterial", PartStarts<RowDef_Pyd::iMaterial>, {1, 10}, 12, true},
-      {"iMatData", PartStarts<RowDef_Pyd::iMatData>, {1, 10}, 12, true},
-      {"iLayer", PartStarts<RowDef_Pyd::iLayer>, {1, 8}, 20, false},
+      {"iShot", PyxTest::JoinPartStarts<RowDef_Pyd::iShot>, {1, 18, 32, 40, 64, 77}, 79, true},
+      {"iResultSet", PyxTest::JoinPartStarts<RowDef_Pyd::iResultSet>, {1, 18, 32, 40, 64}, 67, true},
+      {"iShotPoints", PyxTest::JoinPartStarts<RowDef_Pyd::iShotPoints>, {1, 18, 32, 40, 64}, 67, true},
+      {"iTempStep", PyxTest::JoinPartStarts<RowDef_Pyd::iTempStep>, {1, 25, 33}, 35, true},
+      {"iSubStep", PyxTest::JoinPartStarts<RowDef_Pyd::iSubStep>, {1, 25, 33, 47}, 49, true},
+      {"iMment", PyxTest::JoinPartStarts<RowDef_Pyd::iMment>, {1, 25, 38}, 40, true},
+      {"iMaterial", PyxTest::JoinPartStarts<RowDef_Pyd::iMaterial>, {1, 10}, 12, true},
+      {"iMatData", PyxTest::JoinPartStarts<RowDef_Pyd::iMatData>, {1, 10}, 12, true},
+      {"iLayer", PyxTest::JoinPartStarts<RowDef_Pyd::iLayer>, {1, 8}, 20, false},
   };
   for (const Case& c : cases) {
     int columns = 0;
