@@ -8,6 +8,8 @@
 //               the host object of every row
 //   Lookup1k    1 000 shot joins filtered by one shot's identifier, in a file
 //   Lookup100k  of 1 000 and of 100 000 shots: a call costs the same in both
+//   HwShot      the hot-wire shot join of the same tree of 5 000 shots with
+//               host objects, read whole
 //
 // The raw side prepares a hand-written chain of LEFT JOINs once, steps it,
 // reads every column into the same records and reads the host object from
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,8 @@
 #include "platform/mfc/coledatetime.h"
 #include "platform/oledb/oledb.h"
 #include "platform/support/mem_archiver.h"
+#include "hxd/database_accessor.h"
+#include "hxd/rowset_keeper.h"
 #include "pyd/database_accessor.h"
 
 namespace JoinBench {
@@ -241,6 +246,22 @@ COleDateTime Date(sqlite3_stmt* s, int c) {
   return d;
 }
 
+// Reads the columns that no output takes (ids, links, date texts), as the
+// library's fetch reads every column.
+void ReadRest(sqlite3_stmt* s, std::initializer_list<int> columns) {
+  static volatile std::size_t sink;
+  std::size_t n = 0;
+  for (int c : columns) {
+    switch (sqlite3_column_type(s, c)) {
+      case SQLITE_INTEGER: n += std::size_t(sqlite3_column_int64(s, c)); break;
+      case SQLITE_FLOAT: n += std::size_t(sqlite3_column_double(s, c)); break;
+      case SQLITE_NULL: break;
+      default: n += std::strlen(Text(s, c));
+    }
+  }
+  sink = n;
+}
+
 // The host object from the image in column c; a row without one keeps the
 // keeper's object.
 void ReadObject(sqlite3_stmt* s, int c, DbGen::CI_ObjectKeeper& keeper) {
@@ -329,6 +350,7 @@ void RawRow(sqlite3_stmt* s, Outputs& o) {
   e.fDim4 = Real(s, 73);
   e.fDim5 = Real(s, 74);
   e.fDim6 = Real(s, 75);
+  ReadRest(s, {1, 8, 18, 32, 39, 41, 48, 61, 62, 63, 76, 77});
   ReadObject(s, 78, o.object);
 }
 
@@ -343,6 +365,235 @@ int RawWalk(sqlite3_stmt* stmt, const CAuxUUID* shotId, double& sum) {
   }
   sqlite3_reset(stmt);
   return rows;
+}
+
+// --- The hot-wire shot join -----------------------------------------------------
+
+class HwHost : public Hxd::CDatabaseAccessor {
+ public:
+  using Hxd::CDatabaseAccessor::GetNextComplexRow_Shot;
+  using Hxd::CDatabaseAccessor::InsertBlobObject;
+  using Hxd::CDatabaseAccessor::Open;
+  using Hxd::CDatabaseAccessor::OpenComplexRowset_Shot;
+  using Hxd::CDatabaseAccessor::Tab_Mment;
+  using Hxd::CDatabaseAccessor::Tab_Sample;
+  using Hxd::CDatabaseAccessor::Tab_Shot;
+  using Hxd::CDatabaseAccessor::Tab_SubStep;
+  using Hxd::CDatabaseAccessor::Tab_TempStep;
+};
+
+// A hot-wire file of kShots shots in the same tree, each with a host object.
+const File& StoredHw() {
+  static File f;
+  if (!f.path.empty()) return f;
+  f.path = Folder() + "/hw-shots-5k.db";
+  std::filesystem::remove(f.path);
+  std::ofstream(f.path, std::ios::binary | std::ios::trunc);
+  HwHost host;
+  try {
+    host.InitMsJetFile(f.path.c_str(), f.params);
+    if (!host.Open(f.params, nullptr)) throw std::runtime_error("open failed");
+    DbGen::CI_Transaction transaction(host, nullptr);
+    const CAuxUUID sample, mment;
+    Hxd::DSample s;
+    s.strName = "Benchmark sample";
+    s.fLength = 2.0;
+    host.Tab_Sample()->Insert(Hxd::KSample(sample), s, &transaction);
+    Hxd::DMment m;
+    m.strIdentity = "BENCH-HW";
+    m.strOperator = "Operator";
+    m.dtDateTime = COleDateTime(2006, 3, 5, 14, 7, 9);
+    m.fHotWireDiameter = 0.15;
+    m.dwIdSampleStatus = DBSTATUS_S_OK;
+    m.IdSample = sample;
+    m.dwIdHotWireMaterialStatus = DBSTATUS_S_ISNULL;
+    m.dwIdMetaMmStatus = DBSTATUS_S_ISNULL;
+    host.Tab_Mment()->Insert(Hxd::KMment(mment), m, &transaction);
+    int n = 0;
+    for (int t = 0; t < kTempSteps; ++t) {
+      const CAuxUUID tempStep;
+      Hxd::DTempStep step;
+      step.IdMment = mment;
+      step.nIndex = t;
+      step.fFinalTemp = 25.0 + 50.0 * t;
+      host.Tab_TempStep()->Insert(Hxd::KTempStep(tempStep), step, &transaction);
+      for (int u = 0; u < kSubSteps; ++u) {
+        const CAuxUUID subStep;
+        Hxd::DSubStep sub;
+        sub.IdTempStep = tempStep;
+        sub.nIndex = u;
+        host.Tab_SubStep()->Insert(Hxd::KSubStep(subStep), sub, &transaction);
+        for (int k = 0; k < kShotsPerSubStep; ++k, ++n) {
+          const CAuxUUID shot;
+          Hxd::DShot d;
+          d.dwIdSubStepStatus = DBSTATUS_S_OK;
+          d.IdSubStep = subStep;
+          d.fAvgTemp = step.fFinalTemp;
+          d.fDtaMeasured = 0.01 * k;
+          d.dtDateTime = COleDateTime(static_cast<DATE>(m.dtDateTime) + n / 86400.0);
+          d.strRemark = "benchmark shot";
+          d.nAcqPoints = 2000;
+          host.Tab_Shot()->Insert(Hxd::KShot(shot), d, &transaction);
+          DbGen::CI_ObjectKeeper keeper;
+          keeper.SetObject(new ShotRemark("checked by the operator", n), false);
+          host.InsertBlobObject(shot, Hxd::CDatabaseAccessor::BLOB_Shot, keeper, &transaction);
+          f.shots.push_back(shot);
+        }
+      }
+    }
+    transaction.Commit();
+  } catch (DbGen::CException* e) {
+    const LONG hr = e->m_hr;
+    e->Delete();
+    throw std::runtime_error("building the hot-wire file failed: " + std::to_string(hr));
+  }
+  return f;
+}
+
+struct HwOutputs {
+  Hxd::CIID_Shot shot;
+  Hxd::_DShot dShot;
+  Hxd::_DSubStep dSubStep;
+  Hxd::_DTempStep dTempStep;
+  Hxd::_DMment dMment;
+  Hxd::_DSample dSample;
+  DbGen::CI_ObjectKeeper object;
+
+  double Sum() const {
+    const auto* remark = dynamic_cast<const ShotRemark*>(object.GetObject());
+    return dShot.fAvgTemp + dSubStep.nIndex + dTempStep.fFinalTemp + dSample.fLength + dMment.fHotWireDiameter +
+           (remark ? remark->m_fValue : 0) + dMment.strIdentity.GetLength();
+  }
+};
+
+// Every column of one row of the hot-wire chain (0-based: Shot 0-24,
+// SubStep 25-30, TempStep 31-41, Mment 42-79, Sample 80-89, BShot 90-92).
+void RawHwRow(sqlite3_stmt* s, HwOutputs& o) {
+  o.shot = Hxd::CIID_Shot(CAuxUUID(Text(s, 0)));
+  Hxd::_DShot& a = o.dShot;
+  a.fAvgTemp = Real(s, 2);
+  a.fTempDiffProgrammed = Real(s, 3);
+  a.fTempStabilityProgrammed = Real(s, 4);
+  a.fDtaProgrammed = Real(s, 5);
+  a.fDtaStabilityProgrammed = Real(s, 6);
+  a.fTempDiffMeasured = Real(s, 7);
+  a.fTempStabilityMeasured = Real(s, 8);
+  a.fDtaMeasured = Real(s, 9);
+  a.fDtaStabilityMeasured = Real(s, 10);
+  a.bHotWireClipped = Int(s, 11) != 0;
+  a.fAvgHotWirePowerBaseline = Real(s, 12);
+  a.fAvgDtaBaseline = Real(s, 13);
+  a.fAvgHotWirePower = Real(s, 14);
+  a.dtDateTime = Date(s, 15);
+  a.strRemark = Text(s, 17);
+  a.bDeleted = Int(s, 18) != 0;
+  a.bHidden = Int(s, 19) != 0;
+  a.fAcqDuration = Real(s, 20);
+  a.nAcqPoints = static_cast<short>(Int(s, 21));
+  a.fReserved1 = Real(s, 22);
+  a.fReserved2 = Real(s, 23);
+  a.fReserved3 = Real(s, 24);
+  Hxd::_DSubStep& b = o.dSubStep;
+  b.nIndex = static_cast<short>(Int(s, 27));
+  b.fReserved1 = Real(s, 28);
+  b.fReserved2 = Real(s, 29);
+  b.fReserved3 = Real(s, 30);
+  Hxd::_DTempStep& c = o.dTempStep;
+  c.nIndex = static_cast<short>(Int(s, 33));
+  c.fFinalTemp = Real(s, 34);
+  c.fHeatingRate = Real(s, 35);
+  c.fHotWirePower = Real(s, 36);
+  c.fTempDiffThreshold = Real(s, 37);
+  c.fDtaThreshold = Real(s, 38);
+  c.fReserved1 = Real(s, 39);
+  c.fReserved2 = Real(s, 40);
+  c.fReserved3 = Real(s, 41);
+  Hxd::_DMment& d = o.dMment;
+  d.strIdentity = Text(s, 43);
+  d.strOperator = Text(s, 44);
+  d.strCustomer = Text(s, 45);
+  d.strLaboratory = Text(s, 46);
+  d.strRemark = Text(s, 47);
+  d.dtDateTime = Date(s, 48);
+  d.fEmergencyTemp = Real(s, 51);
+  d.bKeepTempAfterFinish = Int(s, 52) != 0;
+  d.fFurnaceXp = Real(s, 53);
+  d.fSampleXp = Real(s, 54);
+  d.fFurnaceTn = Real(s, 55);
+  d.fSampleTn = Real(s, 56);
+  d.fHotWireDistance = Real(s, 57);
+  d.fHotWireDiameter = Real(s, 58);
+  d.fHotWireCrossSection = Real(s, 59);
+  d.fHotWireLength = Real(s, 60);
+  d.nController = static_cast<short>(Int(s, 62));
+  d.nFurnace = static_cast<short>(Int(s, 63));
+  d.nFurnaceTC = static_cast<short>(Int(s, 64));
+  d.nSampleHolder = static_cast<short>(Int(s, 65));
+  d.nSampleTC = static_cast<short>(Int(s, 66));
+  d.nTempLimitDevice = static_cast<short>(Int(s, 67));
+  d.bRecalculationNeeded = Int(s, 68) != 0;
+  d.bDeleted = Int(s, 69) != 0;
+  d.bMmentInProgress = Int(s, 70) != 0;
+  d.nOriginType = static_cast<Hxd::ORIGIN_TYPE>(static_cast<short>(Int(s, 71)));
+  d.nInstrumentType = static_cast<Hxd::INSTRUMENT_TYPE>(static_cast<short>(Int(s, 72)));
+  d.nInstrumentSubtype = static_cast<short>(Int(s, 73));
+  d.nMmentMode = static_cast<Hxd::MMENT_MODE>(static_cast<short>(Int(s, 74)));
+  d.fReserved1 = Real(s, 77);
+  d.fReserved2 = Real(s, 78);
+  d.fReserved3 = Real(s, 79);
+  Hxd::_DSample& e = o.dSample;
+  e.strName = Text(s, 81);
+  e.strPreparation = Text(s, 82);
+  e.strArrangement = Text(s, 83);
+  e.fLength = Real(s, 84);
+  e.fWidth = Real(s, 85);
+  e.fHeight = Real(s, 86);
+  e.fReserved1 = Real(s, 87);
+  e.fReserved2 = Real(s, 88);
+  e.fReserved3 = Real(s, 89);
+  ReadRest(s, {1, 16, 25, 26, 31, 32, 42, 49, 50, 61, 75, 76, 80, 90, 91});
+  ReadObject(s, 92, o.object);
+}
+
+void Lib_HwShot(benchmark::State& state) {
+  const File& f = StoredHw();
+  HwHost host;
+  if (!host.Open(f.params, nullptr)) throw std::runtime_error("open failed");
+  for (auto _ : state) {
+    Hxd::CRowsetKeeper keeper(Hxd::ROWSET_SHOT);
+    host.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
+    HwOutputs o;
+    double sum = 0;
+    int rows = 0;
+    while (host.GetNextComplexRow_Shot(keeper, o.shot, o.dShot, o.dSubStep, o.dTempStep, o.dMment, o.dSample,
+                                       o.object)) {
+      sum += o.Sum();
+      ++rows;
+    }
+    if (rows != kShots) throw std::runtime_error("lib hot-wire walk");
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kShots);
+}
+
+void Raw_HwShot(benchmark::State& state) {
+  Bench::RawDb raw(StoredHw().path);
+  sqlite3_stmt* stmt = raw.Prepare(kRawJoin);
+  for (auto _ : state) {
+    HwOutputs o;
+    double sum = 0;
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      RawHwRow(stmt, o);
+      sum += o.Sum();
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    if (rows != kShots) throw std::runtime_error("raw hot-wire walk");
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_finalize(stmt);
+  state.SetItemsProcessed(state.iterations() * kShots);
 }
 
 // --- The cases ----------------------------------------------------------------
@@ -422,12 +673,14 @@ PYX_CASE(Raw_Lookup1k);
 PYX_CASE(Lib_Lookup1k);
 PYX_CASE(Raw_Lookup100k);
 PYX_CASE(Lib_Lookup100k);
+PYX_CASE(Raw_HwShot);
+PYX_CASE(Lib_HwShot);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!DbGen::Init()) return 1;
-  Bench::RatioReporter reporter({"Shot", "Lookup1k", "Lookup100k"});
+  Bench::RatioReporter reporter({"Shot", "Lookup1k", "Lookup100k", "HwShot"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   DbGen::Exit();
