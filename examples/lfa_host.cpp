@@ -13,7 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
+
+#include "host_support.h"
 
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
@@ -81,18 +82,9 @@ namespace {
 using LfaDemo::MeasurementNotes;
 using LfaDemo::ShotRemark;
 
-// Message boxes on the terminal; each answers its default button, since
-// nobody sits at this host to answer.
-class TerminalUi : public Win::IUserInterface {
- public:
-  int MessageBox(HWND, const char* text, const char* caption, UINT style) override {
-    std::printf("[%s] %s\n", caption ? caption : "", text ? text : "");
-    return Win::DefaultMessageBoxAnswer(style);
-  }
-  bool PromptDataLink(HWND, std::string&) override { return false; }
-  HWND GetActiveWindow() override { return nullptr; }
-};
-
+using HostSupport::DescribeFailure;
+using HostSupport::IsMissingOrEmpty;
+using HostSupport::TerminalUi;
 
 constexpr int kTempSteps = 3;
 constexpr int kSubSteps = 2;
@@ -114,24 +106,6 @@ double UnpackDiffusivity(const DbGen::CArrBytes& bytes) {
   double value = 0;
   if (bytes.GetSize() >= static_cast<int>(sizeof value)) std::memcpy(&value, bytes.GetData(), sizeof value);
   return value;
-}
-
-// "0x80004005: file is not a database": the HRESULT of a failure and the
-// engine's text beside it, taken from the thread's error object (just the
-// number when the failure left no text).
-std::string DescribeFailure(LONG hr) {
-  char number[16];
-  std::snprintf(number, sizeof number, "0x%08X", static_cast<unsigned>(hr));
-  std::string description = number;
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) == S_OK) {
-    BSTR text = nullptr;
-    if (SUCCEEDED(info->GetDescription(&text)) && SysStringLen(text) > 0)
-      description += ": " + Win::WideToFileName(std::u16string_view(text, SysStringLen(text)));
-    SysFreeString(text);
-    info->Release();
-  }
-  return description;
 }
 
 class LfaHost : public Pyd::CDatabaseAccessor {
@@ -553,11 +527,6 @@ class LfaHost : public Pyd::CDatabaseAccessor {
     Tab_ResultSet()->Insert(Pyd::KResultSet(shot), result, &transaction);
   }
 };
-
-bool IsMissingOrEmpty(const char* file) {
-  struct stat st;
-  return stat(file, &st) != 0 || st.st_size == 0;
-}
 
 }  // namespace
 

@@ -230,6 +230,16 @@ TEST_F(HxdVersionTest, ADatabaseOfTheOtherModelIsRefusedUntouched) {
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_FALSE(lfa.IsOpen());
   }
+  // Preparing the file for the other model tries to add that model's
+  // structure; its tables clash with the ones there, and the creation is
+  // rolled back whole: E_FAIL raised, the file untouched.
+  {
+    Accessor hw;
+    DbGen::CI_DbOpenParams params;
+    EXPECT_EQ(HrOf([&] { hw.InitMsJetFile(m_lfa.c_str(), params); }), E_FAIL);
+    struct Lfa : Pyd::CDatabaseAccessor {} lfa;
+    EXPECT_EQ(HrOf([&] { lfa.InitMsJetFile(m_hw.c_str(), params); }), E_FAIL);
+  }
   EXPECT_EQ(Everything(m_hw), hwBefore);
   EXPECT_EQ(Everything(m_lfa), lfaBefore);
   // Each still opens with its own accessor.
