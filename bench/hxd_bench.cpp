@@ -1,0 +1,460 @@
+// The hot-wire model beside raw SQLite doing the same row work, in one
+// binary, with the ratios printed at the end (the raw side builds no object
+// of the library when it reads):
+//
+//   Store  one measurement of 50 temperature steps x 10 sub-steps x 10
+//          shots, each shot with a curve of 2 000 float points and a result
+//          block, in one host transaction
+//   Read   the same measurement back: its temperature steps (SearchByMment),
+//          their sub-steps (SearchByTempStep), their shots (SearchBySubStep),
+//          each shot's record (Get) and curve (GetShotPoints)
+//
+// The sizes are those of the laser-flash benchmark (pyd_bench.cpp). Both
+// sides work on hot-wire files made by the library (same tables,
+// keys, indexes and relations). The raw side prepares each statement once
+// and binds and steps it per row, with the provider's connection settings
+// (rollback journal, full sync, foreign keys on).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "bench/raw_db.h"
+#include "bench/temp_folder.h"
+#include "dbgen/exception.h"
+#include "dbgen/init.h"
+#include "dbgen/open_params.h"
+#include "dbgen/transaction.h"
+#include "platform/mfc/coledatetime.h"
+#include "platform/oledb/oledb.h"
+#include "hxd/database_accessor.h"
+
+namespace {
+
+constexpr int kTempSteps = 50;
+constexpr int kSubSteps = 10;
+constexpr int kShots = 10;
+constexpr int kPoints = 2000;
+constexpr int kResultBytes = 256;
+constexpr Hxd::POINTS_TYPE kCurveType = Hxd::POINTS_TYPE(1);
+
+std::string& Folder() {
+  static std::string folder = Bench::MakeTempFolder("pyx-bench-hxd");
+  return folder;
+}
+
+// The host's accessor.
+class Host : public Hxd::CDatabaseAccessor {
+ public:
+  using Hxd::CDatabaseAccessor::Open;
+  using Hxd::CDatabaseAccessor::GetShotPoints;
+  using Hxd::CDatabaseAccessor::Tab_Mment;
+  using Hxd::CDatabaseAccessor::Tab_ResultSet;
+  using Hxd::CDatabaseAccessor::Tab_Sample;
+  using Hxd::CDatabaseAccessor::Tab_Shot;
+  using Hxd::CDatabaseAccessor::Tab_ShotPoints;
+  using Hxd::CDatabaseAccessor::Tab_SubStep;
+  using Hxd::CDatabaseAccessor::Tab_TempStep;
+};
+
+// A new hot-wire file, made and closed by the library.
+std::string NewFile(const std::string& name, DbGen::CI_DbOpenParams& params) {
+  const std::string path = Folder() + "/" + name;
+  std::filesystem::remove(path);
+  std::ofstream(path, std::ios::binary | std::ios::trunc);
+  Host creator;
+  try {
+    creator.InitMsJetFile(path.c_str(), params);
+  } catch (DbGen::CException* e) {
+    const LONG hr = e->m_hr;
+    e->Delete();
+    throw std::runtime_error("InitMsJetFile failed: " + std::to_string(hr));
+  }
+  return path;
+}
+
+// The measurement's data, built once: identifiers, records, one curve and
+// one result block.
+struct Measurement {
+  Measurement() {
+    sample.strName = "Benchmark sample";
+    mment.strIdentity = "BENCH-1";
+    mment.nOriginType = Hxd::ORIGIN_ORIGINAL;
+    mment.nInstrumentType = Hxd::INSTRUMENT_HOX_310;
+    mment.fHotWireLength = 200.0;
+    mment.dtDateTime = COleDateTime(2006, 3, 5, 14, 7, 9);
+    mment.dwIdSampleStatus = DBSTATUS_S_OK;
+    mment.IdSample = sampleId;
+    mment.dwIdHotWireMaterialStatus = DBSTATUS_S_ISNULL;
+    mment.dwIdMetaMmStatus = DBSTATUS_S_ISNULL;
+    for (int t = 0; t < kTempSteps; ++t) tempSteps.emplace_back();
+    for (int s = 0; s < kTempSteps * kSubSteps; ++s) subSteps.emplace_back();
+    for (int n = 0; n < kTempSteps * kSubSteps * kShots; ++n) shots.emplace_back();
+    curve.SetSize(kPoints, -1);
+    for (int i = 0; i < kPoints; ++i) curve[i] = DbGen::CFltPoint(i * 1e-3f, 1.0f - 1.0f / (1.0f + i * 0.01f));
+    result.blobData.SetSize(kResultBytes, -1);
+    for (int i = 0; i < kResultBytes; ++i) result.blobData[i] = static_cast<unsigned char>(i);
+    result.strVersion = "1.0";
+  }
+  Hxd::DShot Shot(int t, int s, int n) const {
+    Hxd::DShot shot;
+    shot.dwIdSubStepStatus = DBSTATUS_S_OK;
+    shot.IdSubStep = subSteps[t * kSubSteps + s];
+    shot.fAvgTemp = 25.0 + 10.0 * t;
+    shot.fTempDiffMeasured = 0.02;
+    shot.fDtaMeasured = 0.01;
+    shot.fAvgHotWirePower = 1.5 - 0.01 * t;
+    shot.dtDateTime = COleDateTime(static_cast<DATE>(mment.dtDateTime) + ((t * kSubSteps + s) * kShots + n) / 86400.0);
+    shot.strRemark = "benchmark shot";
+    shot.fAcqDuration = 2.0;
+    shot.nAcqPoints = kPoints;
+    return shot;
+  }
+
+  const CAuxUUID sampleId, mmentId;
+  Hxd::DSample sample;
+  Hxd::DMment mment;
+  std::vector<CAuxUUID> tempSteps, subSteps, shots;
+  Hxd::DShotPoints curve;
+  Hxd::DResultSet result;
+};
+
+const Measurement& Data() {
+  static const Measurement data;
+  return data;
+}
+
+void LibStore(Host& host) {
+  const Measurement& m = Data();
+  DbGen::CI_Transaction transaction(host, nullptr);
+  host.Tab_Sample()->Insert(Hxd::KSample(m.sampleId), m.sample, &transaction);
+  host.Tab_Mment()->Insert(Hxd::KMment(m.mmentId), m.mment, &transaction);
+  for (int t = 0; t < kTempSteps; ++t) {
+    Hxd::DTempStep step;
+    step.IdMment = m.mmentId;
+    step.nIndex = t;
+    step.fFinalTemp = 25.0 + 10.0 * t;
+    host.Tab_TempStep()->Insert(Hxd::KTempStep(m.tempSteps[t]), step, &transaction);
+    for (int s = 0; s < kSubSteps; ++s) {
+      Hxd::DSubStep sub;
+      sub.IdTempStep = m.tempSteps[t];
+      sub.nIndex = s;
+      host.Tab_SubStep()->Insert(Hxd::KSubStep(m.subSteps[t * kSubSteps + s]), sub, &transaction);
+      for (int n = 0; n < kShots; ++n) {
+        const CAuxUUID& shot = m.shots[(t * kSubSteps + s) * kShots + n];
+        host.Tab_Shot()->Insert(Hxd::KShot(shot), m.Shot(t, s, n), &transaction);
+        host.Tab_ShotPoints()->Insert(Hxd::KShotPoints(shot, kCurveType), m.curve, &transaction);
+        host.Tab_ResultSet()->Insert(Hxd::KResultSet(shot), m.result, &transaction);
+      }
+    }
+  }
+  transaction.Commit();
+}
+
+using Bench::RawDb;
+
+void Text(sqlite3_stmt* stmt, int column, const char* text) { sqlite3_bind_text(stmt, column, text, -1, SQLITE_TRANSIENT); }
+void Date(sqlite3_stmt* stmt, int column, const COleDateTime& date) {
+  Text(stmt, column, date.Format("%d.%m.%Y %H:%M:%S"));
+}
+
+// The same rows with every column the library writes.
+void RawStore(RawDb& raw) {
+  const Measurement& m = Data();
+  raw.Exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* sample = raw.Prepare("INSERT INTO Sample VALUES (?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* mment = raw.Prepare(
+      "INSERT INTO Mment VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* step = raw.Prepare("INSERT INTO TempStep VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* sub = raw.Prepare("INSERT INTO SubStep VALUES (?,?,?,?,?,?)");
+  sqlite3_stmt* shot =
+      raw.Prepare("INSERT INTO Shot VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* points = raw.Prepare("INSERT INTO ShotPoints VALUES (?,?,?,?)");
+  sqlite3_stmt* result = raw.Prepare("INSERT INTO ResultSet VALUES (?,?,?,?)");
+
+  Text(sample, 1, m.sampleId.GetString());
+  Text(sample, 2, m.sample.strName);
+  for (int c = 3; c <= 4; ++c) Text(sample, c, "");
+  for (int c = 5; c <= 10; ++c) sqlite3_bind_double(sample, c, 0.0);
+  RawDb::Step(sample);
+
+  // Id, five texts, the date and its text, IdSample, then the numbers, the
+  // NULL hot-wire material at 20 and the NULL group at 34.
+  Text(mment, 1, m.mmentId.GetString());
+  Text(mment, 2, m.mment.strIdentity);
+  for (int c = 3; c <= 6; ++c) Text(mment, c, "");
+  sqlite3_bind_double(mment, 7, m.mment.dtDateTime);
+  Date(mment, 8, m.mment.dtDateTime);
+  Text(mment, 9, m.mment.IdSample.GetString());
+  for (int c = 10; c <= 38; ++c) {
+    if (c == 20 || c == 34)
+      sqlite3_bind_null(mment, c);
+    else if (c == 19)
+      sqlite3_bind_double(mment, c, m.mment.fHotWireLength);
+    else if (c == 30)
+      sqlite3_bind_int(mment, c, m.mment.nOriginType);
+    else if (c == 31)
+      sqlite3_bind_int(mment, c, m.mment.nInstrumentType);
+    else if (c == 11 || (c >= 21 && c <= 33) || c == 35)
+      sqlite3_bind_int(mment, c, 0);
+    else
+      sqlite3_bind_double(mment, c, 0.0);
+  }
+  RawDb::Step(mment);
+
+  const int curveBytes = m.curve.GetSize() * 8;
+  for (int t = 0; t < kTempSteps; ++t) {
+    Text(step, 1, m.tempSteps[t].GetString());
+    Text(step, 2, m.mmentId.GetString());
+    sqlite3_bind_int(step, 3, t);
+    sqlite3_bind_double(step, 4, 25.0 + 10.0 * t);
+    for (int c = 5; c <= 11; ++c) sqlite3_bind_double(step, c, 0.0);
+    RawDb::Step(step);
+    for (int s = 0; s < kSubSteps; ++s) {
+      Text(sub, 1, m.subSteps[t * kSubSteps + s].GetString());
+      Text(sub, 2, m.tempSteps[t].GetString());
+      sqlite3_bind_int(sub, 3, s);
+      for (int c = 4; c <= 6; ++c) sqlite3_bind_double(sub, c, 0.0);
+      RawDb::Step(sub);
+      for (int n = 0; n < kShots; ++n) {
+        const CAuxUUID& id = m.shots[(t * kSubSteps + s) * kShots + n];
+        const Hxd::DShot d = m.Shot(t, s, n);
+        Text(shot, 1, id.GetString());
+        Text(shot, 2, d.IdSubStep.GetString());
+        const double values[] = {d.fAvgTemp, d.fTempDiffProgrammed, d.fTempStabilityProgrammed, d.fDtaProgrammed,
+                                 d.fDtaStabilityProgrammed, d.fTempDiffMeasured, d.fTempStabilityMeasured,
+                                 d.fDtaMeasured, d.fDtaStabilityMeasured};
+        for (int c = 0; c < 9; ++c) sqlite3_bind_double(shot, 3 + c, values[c]);
+        sqlite3_bind_int(shot, 12, d.bHotWireClipped ? 1 : 0);
+        sqlite3_bind_double(shot, 13, d.fAvgHotWirePowerBaseline);
+        sqlite3_bind_double(shot, 14, d.fAvgDtaBaseline);
+        sqlite3_bind_double(shot, 15, d.fAvgHotWirePower);
+        sqlite3_bind_double(shot, 16, d.dtDateTime);
+        Date(shot, 17, d.dtDateTime);
+        Text(shot, 18, d.strRemark);
+        sqlite3_bind_int(shot, 19, 0);
+        sqlite3_bind_int(shot, 20, 0);
+        sqlite3_bind_double(shot, 21, d.fAcqDuration);
+        sqlite3_bind_int(shot, 22, static_cast<short>(d.nAcqPoints));
+        for (int c = 23; c <= 25; ++c) sqlite3_bind_double(shot, c, 0.0);
+        RawDb::Step(shot);
+
+        Text(points, 1, id.GetString());
+        sqlite3_bind_int(points, 2, kCurveType);
+        sqlite3_bind_int(points, 3, curveBytes);
+        sqlite3_bind_blob(points, 4, m.curve.GetData(), curveBytes, SQLITE_TRANSIENT);
+        RawDb::Step(points);
+
+        Text(result, 1, id.GetString());
+        sqlite3_bind_int(result, 2, kResultBytes);
+        sqlite3_bind_blob(result, 3, m.result.blobData.GetData(), kResultBytes, SQLITE_TRANSIENT);
+        Text(result, 4, m.result.strVersion);
+        RawDb::Step(result);
+      }
+    }
+  }
+  for (sqlite3_stmt* stmt : {sample, mment, step, sub, shot, points, result}) sqlite3_finalize(stmt);
+  raw.Exec("COMMIT");
+}
+
+// One file holding the measurement, shared by the reading cases.
+const std::string& StoredFile(DbGen::CI_DbOpenParams& params) {
+  static DbGen::CI_DbOpenParams stored;
+  static std::string path = [] {
+    const std::string p = NewFile("stored.db", stored);
+    Host host;
+    if (!host.Open(stored, nullptr)) throw std::runtime_error("open failed");
+    LibStore(host);
+    return p;
+  }();
+  params = stored;
+  return path;
+}
+
+// ---------------------------------------------------------------------------
+// The cases
+
+void Lib_Store(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    DbGen::CI_DbOpenParams params;
+    NewFile("lib-store.db", params);
+    {
+      Host host;
+      if (!host.Open(params, nullptr)) throw std::runtime_error("open failed");
+      state.ResumeTiming();
+      LibStore(host);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
+}
+
+void Raw_Store(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    DbGen::CI_DbOpenParams params;
+    const std::string path = NewFile("raw-store.db", params);
+    {
+      RawDb raw(path);
+      state.ResumeTiming();
+      RawStore(raw);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
+}
+
+void Lib_Read(benchmark::State& state) {
+  DbGen::CI_DbOpenParams params;
+  StoredFile(params);
+  Host host;
+  if (!host.Open(params, nullptr)) throw std::runtime_error("open failed");
+  for (auto _ : state) {
+    int shots = 0;
+    double sum = 0;
+    Hxd::CKeyArray<Hxd::KTempStep> steps;
+    host.Tab_TempStep()->SearchByMment(Data().mmentId, &steps);
+    for (int t = 0; t < steps.GetSize(); ++t) {
+      Hxd::CKeyArray<Hxd::KSubStep> subSteps;
+      host.Tab_SubStep()->SearchByTempStep(steps[t].Id, &subSteps);
+      for (int s = 0; s < subSteps.GetSize(); ++s) {
+        Hxd::CKeyArray<Hxd::KShot> keys;
+        host.Tab_Shot()->SearchBySubStep(subSteps[s].Id, &keys);
+        for (int n = 0; n < keys.GetSize(); ++n) {
+          Hxd::DShot shot;
+          if (!host.Tab_Shot()->Get(keys[n], &shot)) throw std::runtime_error("lib get");
+          DbGen::CArrFltPoints curve;
+          host.GetShotPoints(Hxd::CIID_Shot(keys[n].Id), kCurveType, curve);
+          sum += shot.fAvgHotWirePower + curve[kPoints - 1].y;
+          ++shots;
+        }
+      }
+    }
+    if (shots != kTempSteps * kSubSteps * kShots) throw std::runtime_error("lib read");
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
+}
+
+std::vector<std::string> Keys(sqlite3_stmt* stmt, const char* parent) {
+  std::vector<std::string> keys;
+  sqlite3_bind_text(stmt, 1, parent, -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(stmt) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  sqlite3_reset(stmt);
+  return keys;
+}
+
+// The raw side's own records.
+struct RawShot {
+  bool IdSubStepIsNull;
+  char IdSubStep[41];
+  double values[9];
+  bool bHotWireClipped;
+  double fAvgHotWirePowerBaseline, fAvgDtaBaseline, fAvgHotWirePower, dtDateTime;
+  char strRemark[51];
+  bool bDeleted, bHidden;
+  double fAcqDuration;
+  int nAcqPoints;
+  double fReserved[3];
+};
+struct RawPoint {
+  float x, y;
+};
+
+template <std::size_t N>
+void CopyText(char (&out)[N], sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  std::size_t n = text ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)) : 0;
+  if (n > N - 1) n = N - 1;
+  if (n) std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void Raw_Read(benchmark::State& state) {
+  DbGen::CI_DbOpenParams params;
+  RawDb raw(StoredFile(params));
+  sqlite3_stmt* steps = raw.Prepare("SELECT * FROM TempStep WHERE IdMment=? ORDER BY nIndex");
+  sqlite3_stmt* subSteps = raw.Prepare("SELECT * FROM SubStep WHERE IdTempStep=? ORDER BY nIndex");
+  sqlite3_stmt* shots = raw.Prepare("SELECT * FROM Shot WHERE IdSubStep=? ORDER BY dtDateTime");
+  sqlite3_stmt* shot = raw.Prepare("SELECT * FROM Shot WHERE Id=?");
+  sqlite3_stmt* points = raw.Prepare("SELECT * FROM ShotPoints WHERE IdShot=? AND nType=?");
+  for (auto _ : state) {
+    int count = 0;
+    double sum = 0;
+    for (const std::string& t : Keys(steps, Data().mmentId.GetString())) {
+      for (const std::string& s : Keys(subSteps, t.c_str())) {
+        for (const std::string& n : Keys(shots, s.c_str())) {
+          sqlite3_bind_text(shot, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+          if (sqlite3_step(shot) != SQLITE_ROW) throw std::runtime_error("raw get");
+          // Every column into a plain record of its own (no library object):
+          // what a program on raw SQLite would keep.
+          RawShot d;
+          d.IdSubStepIsNull = sqlite3_column_type(shot, 1) == SQLITE_NULL;
+          CopyText(d.IdSubStep, shot, 1);
+          for (int c = 0; c < 9; ++c) d.values[c] = sqlite3_column_double(shot, 2 + c);
+          d.bHotWireClipped = sqlite3_column_int(shot, 11) != 0;
+          d.fAvgHotWirePowerBaseline = sqlite3_column_double(shot, 12);
+          d.fAvgDtaBaseline = sqlite3_column_double(shot, 13);
+          d.fAvgHotWirePower = sqlite3_column_double(shot, 14);
+          d.dtDateTime = sqlite3_column_double(shot, 15);
+          CopyText(d.strRemark, shot, 17);
+          d.bDeleted = sqlite3_column_int(shot, 18) != 0;
+          d.bHidden = sqlite3_column_int(shot, 19) != 0;
+          d.fAcqDuration = sqlite3_column_double(shot, 20);
+          d.nAcqPoints = sqlite3_column_int(shot, 21);
+          for (int c = 0; c < 3; ++c) d.fReserved[c] = sqlite3_column_double(shot, 22 + c);
+          sqlite3_reset(shot);
+
+          sqlite3_bind_text(points, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_bind_int(points, 2, kCurveType);
+          if (sqlite3_step(points) != SQLITE_ROW) throw std::runtime_error("raw points");
+          const int bytes = std::min(sqlite3_column_int(points, 2), sqlite3_column_bytes(points, 3));
+          std::vector<RawPoint> curve(static_cast<std::size_t>(bytes) / sizeof(RawPoint));
+          std::memcpy(curve.data(), sqlite3_column_blob(points, 3), curve.size() * sizeof(RawPoint));
+          sqlite3_reset(points);
+          sum += d.fAvgHotWirePower + curve[kPoints - 1].y;
+          ++count;
+        }
+      }
+    }
+    if (count != kTempSteps * kSubSteps * kShots) throw std::runtime_error("raw read");
+    benchmark::DoNotOptimize(sum);
+  }
+  for (sqlite3_stmt* stmt : {steps, subSteps, shots, shot, points}) sqlite3_finalize(stmt);
+  state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
+}
+
+}  // namespace
+
+#define PYX_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime()
+PYX_CASE(Raw_Store);
+PYX_CASE(Lib_Store);
+PYX_CASE(Raw_Read);
+PYX_CASE(Lib_Read);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!DbGen::Init()) return 1;
+  Bench::RatioReporter reporter({"Store", "Read"});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  DbGen::Exit();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder(), ignored);
+  return 0;
+}
