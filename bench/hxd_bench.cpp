@@ -12,8 +12,10 @@
 // The sizes are those of the laser-flash benchmark (pyd_bench.cpp). Both
 // sides work on hot-wire files made by the library (same tables,
 // keys, indexes and relations). The raw side prepares each statement once
-// and binds and steps it per row, with the provider's connection settings
-// (rollback journal, full sync, foreign keys on).
+// and binds and steps it per row, with the provider's connection settings:
+// full sync, foreign keys on, and for writes the write-ahead log with a
+// passive checkpoint when the write transaction ends, as the provider
+// writes on a local file system.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -265,6 +267,8 @@ void RawStore(RawDb& raw) {
   }
   for (sqlite3_stmt* stmt : {sample, mment, step, sub, shot, points, result}) sqlite3_finalize(stmt);
   raw.Exec("COMMIT");
+  int log = -1, copied = -1;
+  sqlite3_wal_checkpoint_v2(raw.db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
 }
 
 // One file holding the measurement, shared by the reading cases.
@@ -308,6 +312,7 @@ void Raw_Store(benchmark::State& state) {
     const std::string path = NewFile("raw-store.db", params);
     {
       RawDb raw(path);
+      raw.Exec("PRAGMA journal_mode=WAL");
       state.ResumeTiming();
       RawStore(raw);
       state.PauseTiming();
