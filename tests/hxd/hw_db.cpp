@@ -4,6 +4,16 @@
 
 namespace HxdTest {
 
+IMPLEMENT_SERIAL(Note, DbGen::CI_Object, 1)
+
+void Note::Serialize(CArchive& ar) {
+  DbGen::CI_Object::Serialize(ar);
+  if (ar.IsStoring())
+    ar << m_strText;
+  else
+    ar >> m_strText;
+}
+
 LONG HrOf(const std::function<void()>& action) {
   try {
     action();

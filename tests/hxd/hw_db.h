@@ -5,6 +5,7 @@
 //   HxdTest::HwTest    a fixture with a new hot-wire database file,
 //                      created with InitMsJetFile and opened, and helpers
 //                      that add consistent rows through the table objects
+//   HxdTest::Note      a host object for the BLOB side tables
 //   HxdTest::HrOf      the HRESULT of the DbGen::CException an action throws
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
+#include "dbgen/object.h"
 #include "dbgen/open_params.h"
 #include "dbgen/temp_db.h"
 #include "hxd/database_accessor.h"
@@ -63,6 +65,19 @@ class Accessor : public Hxd::CDatabaseAccessor {
   const CArrTables& Tables() const { return m_arrTables; }
   const CArrBlobTables& BlobTables() const { return m_arrBlobTables; }
   ATL::CSession* Session() const { return m_pSession; }
+};
+
+// A host object: one text.
+class Note : public DbGen::CI_Object {
+  DECLARE_SERIAL(Note)
+ public:
+  Note() = default;
+  explicit Note(const char* text) : m_strText(text) {}
+  Note(const Note& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
+  Aux::CObj* Clone() const override { return new Note(*this); }
+  void Serialize(CArchive& ar) override;
+
+  CString m_strText;
 };
 
 // The HRESULT of the DbGen::CException that `action` throws; 0 when it

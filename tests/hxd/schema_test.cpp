@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dbgen/object.h"
+#include "dbgen/object_keeper.h"
+#include "common/schema_dump.h"
 #include "dbgen/temp_db.h"
 #include "hw_db.h"
 #include "hxd/database_accessor.h"
@@ -19,34 +22,9 @@
 namespace HxdTest {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// Everything the engine keeps of a schema: each object's definition, and
-// per table its columns, indexes (with their columns) and relations.
-Rows SchemaOf(PyxTest::RawDb& raw) {
-  Rows all = raw.Rows("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
-  for (const auto& table : raw.Rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")) {
-    const std::string& t = table[0];
-    for (auto& row : raw.Rows("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info('" + t + "')"))
-      all.push_back(row);
-    for (auto& row : raw.Rows("SELECT l.name, l.\"unique\", group_concat(i.name) FROM pragma_index_list('" + t +
-                              "') AS l, pragma_index_info(l.name) AS i GROUP BY l.name ORDER BY l.name"))
-      all.push_back(row);
-    for (auto& row : raw.Rows("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM "
-                              "pragma_foreign_key_list('" + t + "') ORDER BY 1"))
-      all.push_back(row);
-  }
-  return all;
-}
-
-std::vector<std::string> ColumnsOf(const std::string& create) {
-  std::vector<std::string> columns;
-  const std::string body = create.substr(create.find('(') + 1);
-  const std::regex column(R"((?:^|,)\s*(\w+) )");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), column); it != std::sregex_iterator(); ++it)
-    columns.push_back((*it)[1]);
-  return columns;
-}
+using PyxTest::ColumnsOf;
+using PyxTest::Rows;
+using PyxTest::SchemaOf;
 
 double DoubleAt(const std::string& bytes, std::size_t offset) {
   double value;
@@ -282,6 +260,53 @@ TEST_F(HxdRelationTest, DeletingAMaterialTakesItsMeasurementsAndLayers) {
                   {"Shot", 1},     {"ShotPoints", 1}, {"MatData", 2}, {"KroHoxDbVersion", 1}};
   for (const auto& e : expected) EXPECT_EQ(raw.Count(e.table), e.rows) << e.table;
   (void)unlinked;
+}
+
+// Deleting a measurement deletes its steps, shots, curves, result blocks and
+// their host objects, and nothing of another measurement or of the records
+// it refers to.
+TEST_F(HxdRelationTest, DeletingAMeasurementTakesItsBranchAndNothingElse) {
+  const CAuxUUID sample = AddSample("Brick"), group = AddMetaMm("Series");
+  const CAuxUUID wire = AddMaterial("Platinum", nullptr, nullptr);
+  DbGen::CI_ObjectKeeper keeper;
+  keeper.SetObject(new Note("host data"), false);
+  CAuxUUID mments[2];
+  for (CAuxUUID& mment : mments) {
+    mment = AddMment(&sample, &wire, &group);
+    db.InsertBlobObject(mment, Hxd::CDatabaseAccessor::BLOB_Mment, keeper, nullptr);
+    for (int t = 0; t < 2; ++t) {
+      const CAuxUUID step = AddTempStep(mment, t);
+      db.InsertBlobObject(step, Hxd::CDatabaseAccessor::BLOB_TempStep, keeper, nullptr);
+      const CAuxUUID sub = AddSubStep(step, 0);
+      db.InsertBlobObject(sub, Hxd::CDatabaseAccessor::BLOB_SubStep, keeper, nullptr);
+      for (int n = 0; n < 3; ++n) {
+        const CAuxUUID shot = AddShot(&sub, n);
+        db.InsertBlobObject(shot, Hxd::CDatabaseAccessor::BLOB_Shot, keeper, nullptr);
+        Hxd::DShotPoints curve;
+        curve.Add(DbGen::CFltPoint(0.5f, 1.5f));
+        db.Tab_ShotPoints()->Insert(Hxd::KShotPoints(shot, Hxd::POINTS_TYPE(1)), curve, nullptr);
+        Hxd::DResultSet result;
+        result.blobData.Add(7);
+        result.strVersion = "1";
+        db.Tab_ResultSet()->Insert(Hxd::KResultSet(shot), result, nullptr);
+      }
+    }
+  }
+  db.Tab_Mment()->Delete(Hxd::KMment(mments[0]), nullptr);
+  db.Close();
+
+  PyxTest::RawDb raw(m_path);
+  const struct {
+    const char* table;
+    long long rows;
+  } expected[] = {
+      {"Mment", 1},      {"BMment", 1},    {"TempStep", 2}, {"BTempStep", 2}, {"SubStep", 2},
+      {"BSubStep", 2},   {"Shot", 6},      {"BShot", 6},    {"ShotPoints", 6}, {"ResultSet", 6},
+      {"Sample", 1},     {"MetaMm", 1},    {"Material", 1}, {"MatData", 2},   {"MatDataPoints", 2},
+  };
+  for (const auto& e : expected) EXPECT_EQ(raw.Count(e.table), e.rows) << e.table;
+  EXPECT_EQ(raw.Rows("SELECT count(*) FROM TempStep WHERE IdMment = '" + std::string(mments[1].GetString()) + "'"),
+            Rows{{"2"}});
 }
 
 }  // namespace

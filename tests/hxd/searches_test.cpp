@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/search_runner.h"
 #include "dbgen/scripted_ui.h"
 #include "hw_db.h"
 #include "hxd/database_accessor.h"
@@ -20,40 +21,8 @@ namespace {
 
 using Hxd::CKeyArray;
 
-std::string KeyText(const Hxd::KLayer& key) {
-  return std::string(key.IdSample.GetString()) + "/" + std::to_string(key.nIndex);
-}
-template <class K>
-std::string KeyText(const K& key) {
-  return key.Id.GetString();
-}
-
-enum class Mode { kArray, kNoArray, kPrefilled };
-struct Outcome {
-  bool result = false;
-  std::vector<std::string> keys;  // those appended
-  bool prefixKept = true;         // kPrefilled: the key held before is still first
-};
-using Search = std::function<Outcome(Mode)>;
-
-// Runs a search given its call on a key array of K.
-template <class K>
-Search Make(std::function<bool(CKeyArray<K>*)> call) {
-  return [call](Mode mode) {
-    Outcome outcome;
-    if (mode == Mode::kNoArray) {
-      outcome.result = call(nullptr);
-      return outcome;
-    }
-    CKeyArray<K> keys;
-    if (mode == Mode::kPrefilled) keys.Add(K());
-    outcome.result = call(&keys);
-    const int first = mode == Mode::kPrefilled ? 1 : 0;
-    if (first == 1) outcome.prefixKept = keys.GetSize() >= 1 && KeyText(keys[0]) == KeyText(K());
-    for (int i = first; i < keys.GetSize(); ++i) outcome.keys.push_back(KeyText(keys[i]));
-    return outcome;
-  };
-}
+using PyxTest::KeyText;
+using PyxTest::Make;
 
 class HxdSearchTest : public HwTest {
  protected:
@@ -123,10 +92,10 @@ TEST_F(HxdSearchTest, EachSearchFindsItsRowsInItsOrder) {
   const CAuxUUID nobody;  // an identifier no row holds
   struct Case {
     const char* name;
-    Search hit;
+    PyxTest::Search hit;
     std::vector<std::string> expected;
     bool ordered;  // the table has a default order
-    Search miss;
+    PyxTest::Search miss;
   };
   auto* mments = db.Tab_Mment();
   auto* layers = db.Tab_Layer();
@@ -214,34 +183,7 @@ TEST_F(HxdSearchTest, EachSearchFindsItsRowsInItsOrder) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome hit = c.hit(Mode::kArray);
-    EXPECT_TRUE(hit.result);
-    std::vector<std::string> found = Names(hit.keys);
-    std::vector<std::string> expected = c.expected;
-    if (expected == std::vector<std::string>{"?"}) {
-      EXPECT_EQ(found.size(), 1u);  // a row the fixture did not name
-    } else {
-      if (!c.ordered) {
-        std::sort(found.begin(), found.end());
-        std::sort(expected.begin(), expected.end());
-      }
-      EXPECT_EQ(found, expected);
-    }
-    EXPECT_TRUE(c.hit(Mode::kNoArray).result) << "a first row matched";
-
-    const Outcome prefilled = c.hit(Mode::kPrefilled);
-    EXPECT_TRUE(prefilled.result);
-    EXPECT_TRUE(prefilled.prefixKept);
-    EXPECT_EQ(prefilled.keys.size(), hit.keys.size());
-
-    const Outcome miss = c.miss(Mode::kArray);
-    EXPECT_FALSE(miss.result);
-    EXPECT_TRUE(miss.keys.empty());
-    EXPECT_FALSE(c.miss(Mode::kNoArray).result);
-    const Outcome missPrefilled = c.miss(Mode::kPrefilled);
-    EXPECT_TRUE(missPrefilled.result) << "the array already held a key";
-    EXPECT_TRUE(missPrefilled.prefixKept);
-    EXPECT_TRUE(missPrefilled.keys.empty());
+    PyxTest::ExpectSearch(c.hit, c.miss, c.expected, c.ordered, [this](const auto& keys) { return Names(keys); });
   }
 }
 

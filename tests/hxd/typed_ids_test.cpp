@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_bytes.h"
 #include "hxd/typed_ids.h"
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cexception.h"
@@ -20,40 +21,9 @@ using namespace Hxd;
 const char* const kId1 = "{00112233-4455-6677-8899-AABBCCDDEEFF}";
 const char* const kId2 = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-std::vector<BYTE> Bytes(CMemFile& file) {
-  const ULONGLONG length = file.GetLength();
-  std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-  file.SeekToBegin();
-  file.Read(bytes.data(), UINT(length));
-  file.SeekToBegin();
-  return bytes;
-}
-
-template <class Body>
-void Store(CMemFile& file, Body body) {
-  CArchive ar(&file, CArchive::store);
-  body(ar);
-  ar.Close();
-  file.SeekToBegin();
-}
-
-// The cause of the CArchiveException that `body` raises on a loading
-// archive over `file`; -1 when none.
-template <class Body>
-int LoadCause(CMemFile& file, Body body) {
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ar.m_strFileName = "ids.arc";
-  try {
-    body(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    EXPECT_EQ(std::string(e->m_strFileName), "ids.arc");
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
+using PyxTest::Bytes;
+using PyxTest::LoadCause;
+using PyxTest::Store;
 
 TEST(HxdTypedIds, RuntimeClassesCarryTheNamespace) {
   struct Case {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/schema_dump.h"
 #include "dbgen/scripted_ui.h"
 #include "dbgen/temp_db.h"
 #include "lfa_db.h"
@@ -20,36 +21,9 @@
 namespace PydTest {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// Everything the engine keeps of a schema: each object's definition, and
-// per table its columns, indexes (with their columns) and relations.
-Rows SchemaOf(PyxTest::RawDb& raw) {
-  Rows all = raw.Rows("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
-  for (const auto& table : raw.Rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")) {
-    const std::string& t = table[0];
-    for (auto& row : raw.Rows("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info('" + t + "')"))
-      all.push_back(row);
-    for (auto& row : raw.Rows("SELECT l.name, l.\"unique\", group_concat(i.name) FROM pragma_index_list('" + t +
-                              "') AS l, pragma_index_info(l.name) AS i GROUP BY l.name ORDER BY l.name"))
-      all.push_back(row);
-    for (auto& row : raw.Rows("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM "
-                              "pragma_foreign_key_list('" +
-                              t + "') ORDER BY 1"))
-      all.push_back(row);
-  }
-  return all;
-}
-
-// The column names of a CREATE TABLE text, in order.
-std::vector<std::string> ColumnsOf(const std::string& create) {
-  std::vector<std::string> columns;
-  const std::string body = create.substr(create.find('(') + 1);
-  const std::regex column(R"((?:^|,)\s*(\w+) )");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), column); it != std::sregex_iterator(); ++it)
-    columns.push_back((*it)[1]);
-  return columns;
-}
+using PyxTest::ColumnsOf;
+using PyxTest::Rows;
+using PyxTest::SchemaOf;
 
 double DoubleAt(const std::string& bytes, std::size_t offset) {
   double value;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_bytes.h"
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cexception.h"
 #include "platform/mfc/cfile.h"
@@ -14,23 +15,14 @@
 namespace {
 
 using namespace Pyd;
+using PyxTest::AppendClass;
+using PyxTest::AppendWord;
+using PyxTest::Bytes;
+using PyxTest::LoadCause;
+using PyxTest::Store;
 
 const char* const kId1 = "{00112233-4455-6677-8899-AABBCCDDEEFF}";
 const char* const kId2 = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
-
-std::vector<BYTE> Bytes(CMemFile& file) {
-  const ULONGLONG length = file.GetLength();
-  std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-  file.SeekToBegin();
-  file.Read(bytes.data(), UINT(length));
-  file.SeekToBegin();
-  return bytes;
-}
-
-void AppendWord(std::vector<BYTE>& out, WORD w) {
-  out.push_back(BYTE(w));
-  out.push_back(BYTE(w >> 8));
-}
 
 void AppendInt(std::vector<BYTE>& out, int v) {
   const auto u = static_cast<std::uint32_t>(v);
@@ -46,39 +38,6 @@ void AppendGuid(std::vector<BYTE>& out, const char* text) {
   AppendWord(out, guid.Data2);
   AppendWord(out, guid.Data3);
   out.insert(out.end(), guid.Data4, guid.Data4 + 8);
-}
-
-void AppendClass(std::vector<BYTE>& out, const char* name) {
-  AppendWord(out, 0xFFFF);  // new class
-  AppendWord(out, 0);       // schema
-  AppendWord(out, WORD(std::strlen(name)));
-  out.insert(out.end(), name, name + std::strlen(name));
-}
-
-template <class Body>
-void Store(CMemFile& file, Body body) {
-  CArchive ar(&file, CArchive::store);
-  body(ar);
-  ar.Close();
-  file.SeekToBegin();
-}
-
-// Runs `body` on a loading archive over `file`; the cause of the
-// CArchiveException it raises, -1 when none.
-template <class Body>
-int LoadCause(CMemFile& file, Body body) {
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ar.m_strFileName = "ids.arc";
-  try {
-    body(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    EXPECT_EQ(std::string(e->m_strFileName), "ids.arc");
-    e->Delete();
-    return cause;
-  }
-  return -1;
 }
 
 TEST(PydTypedIds, UnknownAndKnown) {
