@@ -1,14 +1,19 @@
-// The column layout of a join row, for the join tests of both models.
+// Checks shared by the join tests of both models: the column layout of a
+// join row, the statement a keeper's row set was given, bad casts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <typeinfo>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/atl/atldbcli.h"
+#include "platform/win/text.h"
 
 namespace PyxTest {
 
@@ -43,6 +48,27 @@ std::vector<int> JoinPartStarts(int& columns, bool& parameter) {
   EXPECT_EQ(*ordinals.rbegin(), columns);
   parameter = ATL::CAccessor<R>::HasParameters();
   return starts;
+}
+
+// A model's keeper that shows the statement its row set's command was given.
+template <class Keeper>
+class ProbeKeeper : public Keeper {
+ public:
+  using Keeper::Keeper;
+  std::string Sent() const {
+    const auto* command = dynamic_cast<const ATL::CCommandBase*>(this->m_pRowset);
+    if (command == nullptr || !command->m_spCommand) return "(none)";
+    return Win::WideToAnsi(command->m_spCommand->DiagnosticText());
+  }
+};
+
+inline bool ThrowsBadCast(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::bad_cast&) {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace PyxTest

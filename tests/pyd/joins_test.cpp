@@ -915,16 +915,7 @@ TEST(JoinRows, BindTheParameterAreaWithItsStatus) {
 // ---------------------------------------------------------------------------
 // The statements
 
-// A keeper that shows the statement its row set's command was given.
-class ProbeKeeper : public CRowsetKeeper {
- public:
-  using CRowsetKeeper::CRowsetKeeper;
-  std::string Sent() const {
-    const auto* command = dynamic_cast<const ATL::CCommandBase*>(m_pRowset);
-    if (command == nullptr || !command->m_spCommand) return "(none)";
-    return Win::WideToAnsi(command->m_spCommand->DiagnosticText());
-  }
-};
+using ProbeKeeper = PyxTest::ProbeKeeper<CRowsetKeeper>;
 
 TEST_F(JoinTest, EachOpenSendsItsJoinTextWithTheLastGivenCondition) {
   const std::string shot =
@@ -1072,14 +1063,7 @@ std::vector<std::function<bool(Accessor&, CRowsetKeeper&)>> Reads() {
   };
 }
 
-bool ThrowsBadCast(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::bad_cast&) {
-    return true;
-  }
-  return false;
-}
+using PyxTest::ThrowsBadCast;
 
 // Each keeper type serves its own join and fails the cast of every other
 // one, as does an empty keeper.
