@@ -1,6 +1,8 @@
 // A small hot-wire host: it creates a hot-wire database file (or opens an
 // existing one), stores one measurement with everything that belongs to it,
-// and prints what it reads back through the searches and lookups.
+// and prints what it reads back through the searches and lookups; then it
+// reads every shot back once more with its parents in one walk over the
+// shot join.
 //
 //   pyx_hw_host <database file>
 //
@@ -22,6 +24,7 @@
 #include "dbgen/transaction.h"
 #include "hxd/database_accessor.h"
 #include "hxd/enum_texts.h"
+#include "hxd/rowset_keeper.h"
 #include "platform/format/format_info.h"
 #include "platform/mfc/coledatetime.h"
 #include "platform/oledb/oledb.h"
@@ -269,6 +272,37 @@ class HwHost : public Hxd::CDatabaseAccessor {
     return complete;
   }
 
+  // Reads the measurement of `identity` back in one walk over the shot join:
+  // every shot with its sub-step, temperature step, measurement and sample,
+  // and the shot's own host object, one line a shot. True when every shot
+  // of the measurement came back.
+  bool PrintShotJoin(const char* identity) {
+    Hxd::CKeyArray<Hxd::KMment> found;
+    if (!Tab_Mment()->SearchByIdentity(identity, &found)) return false;
+    Hxd::CRowsetKeeper keeper(Hxd::ROWSET_SHOT);
+    OpenComplexRowset_Shot(keeper, nullptr, &found[0].Id, nullptr, nullptr);
+    std::printf("Shots of %s read back through the shot join:\n", identity);
+    int count = 0;
+    for (;;) {
+      Hxd::CIID_Shot shot;
+      Hxd::_DShot dShot;
+      Hxd::_DSubStep dSubStep;
+      Hxd::_DTempStep dTempStep;
+      Hxd::_DMment dMment;
+      Hxd::_DSample dSample;
+      DbGen::CI_ObjectKeeper object;  // one per row: the shot's own object or none
+      if (!GetNextComplexRow_Shot(keeper, shot, dShot, dSubStep, dTempStep, dMment, dSample, object)) break;
+      ++count;
+      std::printf("  %s %s, \"%s\", step %d (%.0f C), sub-step %d: %.1f C, %.1f W, %.0f s, %s\n",
+                  dShot.dtDateTime.Format("%H:%M:%S").GetString(), dMment.strIdentity.GetString(),
+                  dSample.strName.GetString(), dTempStep.nIndex, dTempStep.fFinalTemp, dSubStep.nIndex,
+                  dShot.fAvgTemp, dShot.fAvgHotWirePower, dShot.fAcqDuration,
+                  object.IsObject() ? "with a host object" : "no host object");
+    }
+    std::printf("  %d shots\n", count);
+    return count == kTempSteps * kSubSteps * kShots;
+  }
+
  private:
   // A material with its thermal-expansion and specific-resistance tables.
   CAuxUUID FindOrAddMaterial(const DbGen::CTransaction& transaction, const char* name, double density, bool wire) {
@@ -402,6 +436,10 @@ int main(int argc, char** argv) {
                   identity.c_str(), kTempSteps, kSubSteps, kShots, kCurvePoints);
       if (!host.PrintSummary(identity.c_str())) {
         std::printf("What was stored does not read back complete.\n");
+        status = 1;
+      }
+      if (!host.PrintShotJoin(identity.c_str())) {
+        std::printf("The shot join does not give back every shot stored.\n");
         status = 1;
       }
     } else {
