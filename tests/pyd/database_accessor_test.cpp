@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/accessor_lookups.h"
 #include "lfa_db.h"
 #include "platform/oledb/oledb.h"
 #include "platform/win/hresult.h"
@@ -74,7 +75,19 @@ TEST(PydAccessor, HoldsItsTablesInTheirOrder) {
   EXPECT_EQ(bare.Tab_Mment(), nullptr);
 }
 
-class PydLookupTest : public LfaTest {};
+// The model's types the shared lookup checks use.
+struct Model {
+  using CIID_Mment = Pyd::CIID_Mment;
+  using CIID_TempStep = Pyd::CIID_TempStep;
+  using CIID_SubStep = Pyd::CIID_SubStep;
+  using DResultSet = Pyd::DResultSet;
+  using KResultSet = Pyd::KResultSet;
+  using DShotPoints = Pyd::DShotPoints;
+  using KShotPoints = Pyd::KShotPoints;
+  using POINTS_TYPE = Pyd::POINTS_TYPE;
+};
+
+class PydLookupTest : public PyxTest::AccessorLookups<LfaTest, Model> {};
 
 TEST_F(PydLookupTest, TablesFollowTheAccessorsSession) {
   const CAuxUUID sample = AddSample("Alumina");
@@ -91,100 +104,10 @@ TEST_F(PydLookupTest, TablesFollowTheAccessorsSession) {
 TEST_F(PydLookupTest, TemperatureStepsAndSubStepsByTheirIndexes) {
   const CAuxUUID mment = AddMment(nullptr, nullptr);
   const CAuxUUID other = AddMment(nullptr, nullptr);
-  const CAuxUUID step0 = AddTempStep(mment, 0);
-  const CAuxUUID step1 = AddTempStep(mment, 1);
-  const CAuxUUID step1Later = AddTempStep(mment, 1);  // a second step of index 1
-  AddTempStep(other, 2);
-  const CAuxUUID sub0 = AddSubStep(step1, 0);
-  const CAuxUUID sub1 = AddSubStep(step1, 1);
-  AddSubStep(step1Later, 2);
-  AddSubStep(step0, 3);
-  const CAuxUUID none("");
-
-  const struct {
-    const char* name;
-    CAuxUUID mment;
-    int index;
-    CAuxUUID expected;
-  } steps[] = {
-      {"index 0", mment, 0, step0},
-      {"two of index 1: the first by nIndex", mment, 1, step1},
-      {"an index the measurement lacks", mment, 2, none},
-      {"a negative index", mment, -1, none},
-      {"an unknown measurement", none, 0, none},
-  };
-  for (const auto& c : steps) {
-    EXPECT_EQ(db.GetIdTempStep(Pyd::CIID_TempStep(c.mment, c.index)), c.expected) << c.name;
-  }
-
-  const struct {
-    const char* name;
-    int tempStep, subStep;
-    CAuxUUID expected;
-  } subSteps[] = {
-      {"sub-step 0 of step 1", 1, 0, sub0},
-      {"sub-step 1 of step 1", 1, 1, sub1},
-      {"only the step that wins is searched", 1, 2, none},
-      {"a sub-step of another step", 1, 3, none},
-      {"a missing temperature step", 5, 0, none},
-  };
-  for (const auto& c : subSteps) {
-    EXPECT_EQ(db.GetIdSubStep(Pyd::CIID_SubStep(Pyd::CIID_Mment(mment), c.tempStep, c.subStep)), c.expected)
-        << c.name;
-  }
+  ExpectTempStepsAndSubStepsByTheirIndexes(mment, other);
 }
 
-TEST_F(PydLookupTest, ShotResultsAndCurves) {
-  const CAuxUUID withData = AddShot(nullptr, 0);
-  const CAuxUUID bare = AddShot(nullptr, 1);
-  Pyd::DResultSet result;
-  for (unsigned char b : {1, 2, 3, 4, 5}) result.blobData.Add(b);
-  result.strVersion = "v1.2";
-  db.Tab_ResultSet()->Insert(Pyd::KResultSet(withData), result, nullptr);
-  Pyd::DShotPoints curve;
-  for (int i = 0; i < 3; ++i) curve.Add(DbGen::CFltPoint(0.25f * i, -1.0f * i));
-  db.Tab_ShotPoints()->Insert(Pyd::KShotPoints(withData, Pyd::POINTS_TYPE(1)), curve, nullptr);
-  db.Tab_ShotPoints()->Insert(Pyd::KShotPoints(withData, Pyd::POINTS_TYPE(2)), Pyd::DShotPoints(), nullptr);
-
-  DbGen::CArrBytes bytes;
-  Aux::CStringEx version;
-  db.GetShotResultSet(withData, bytes, version);
-  ASSERT_EQ(bytes.GetSize(), 5);
-  EXPECT_EQ(bytes[4], 5);
-  EXPECT_STREQ(version, "v1.2");
-  db.GetShotResultSet(bare, bytes, version);
-  EXPECT_EQ(bytes.GetSize(), 0) << "a shot without a result block";
-  EXPECT_STREQ(version, "");
-
-  const DbGen::CFltPoint marker(9.0f, 9.0f);
-  const struct {
-    const char* name;
-    CAuxUUID shot;
-    int type;
-    int expectedSize;  // -1: the array keeps its marker
-  } cases[] = {
-      {"a stored curve", withData, 1, 3},
-      {"a stored empty curve empties the array", withData, 2, 0},
-      {"a type without a row", withData, 3, -1},
-      {"a shot without curves", bare, 1, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DbGen::CArrFltPoints points;
-    points.Add(marker);
-    db.GetShotPoints(c.shot, Pyd::POINTS_TYPE(c.type), points);
-    if (c.expectedSize < 0) {
-      ASSERT_EQ(points.GetSize(), 1);
-      EXPECT_EQ(points[0].x, marker.x);
-      continue;
-    }
-    ASSERT_EQ(points.GetSize(), c.expectedSize);
-    for (int i = 0; i < c.expectedSize; ++i) {
-      EXPECT_EQ(points[i].x, curve[i].x);
-      EXPECT_EQ(points[i].y, curve[i].y);
-    }
-  }
-}
+TEST_F(PydLookupTest, ShotResultsAndCurves) { ExpectShotResultsAndCurves(); }
 
 TEST_F(PydLookupTest, MaterialsOfAMaterialDataTable) {
   const CAuxUUID cp = AddMatData(Pyd::MATDATA_CP, "cp.txt");
