@@ -1,5 +1,6 @@
 // What the engine keeps of a database's schema, for the schema tests of both
-// models: each object's definition and, per table, its columns, indexes
+// models: each object's definition, in the order the objects were made (so a
+// statement sent out of turn shows), and, per table, its columns, indexes
 // (with their columns) and relations; and the column names of a CREATE
 // TABLE text in order.
 #pragma once
@@ -15,7 +16,7 @@ namespace PyxTest {
 using Rows = std::vector<std::vector<std::string>>;
 
 inline Rows SchemaOf(RawDb& raw) {
-  Rows all = raw.Rows("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+  Rows all = raw.Rows("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid");
   for (const auto& table : raw.Rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")) {
     const std::string& t = table[0];
     for (auto& row : raw.Rows("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info('" + t + "')"))

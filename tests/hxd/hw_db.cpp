@@ -31,10 +31,9 @@ void HwTest::SetUp() {
   ASSERT_TRUE(DbGen::Init());
   m_path = m_dir.File("hw.db");
   PyxTest::CreateEmptyFile(m_path);
-  DbGen::CI_DbOpenParams params;
-  ASSERT_EQ(HrOf([&] { db.InitMsJetFile(m_path.c_str(), params); }), 0);
+  ASSERT_EQ(HrOf([&] { db.InitMsJetFile(m_path.c_str(), m_params); }), 0);
   LONG hr = 0;
-  ASSERT_TRUE(db.Open(params, &hr)) << std::hex << hr;
+  ASSERT_TRUE(db.Open(m_params, &hr)) << std::hex << hr;
 }
 
 void HwTest::TearDown() {

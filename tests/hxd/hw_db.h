@@ -109,6 +109,7 @@ class HwTest : public testing::Test {
 
   PyxTest::TempDir m_dir;
   std::string m_path;
+  DbGen::CI_DbOpenParams m_params;  // those db was opened with
   Accessor db;
 };
 

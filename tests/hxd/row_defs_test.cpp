@@ -143,6 +143,17 @@ Columns Describe(const DMatData& d) {
       .Get();
 }
 
+Columns Describe(const DMetaMm& d) {
+  return Describer()
+      .Text("strName", d.strName, 35).Text("strRemark", d.strRemark, 50).Date(d.dtDateTime)
+      .Short("nLastMmentUsed", d.nLastMmentUsed).Int("nReserved1", 0).Int("nReserved2", 0)
+      .Get();
+}
+
+Columns Describe(const DKroHoxDbVersion& d) {
+  return Describer().Short("nVersion", d.nVersion).Date(d.dtDateTime).Get();
+}
+
 // `width` characters of a pattern that starts at `seed`, plus `extra` more.
 Aux::CStringEx Text(int width, char seed, int extra) {
   std::string text;
@@ -385,6 +396,30 @@ TEST_F(HxdRowDefs, EveryTableStoresEveryFieldInItsColumn) {
     second.dtDateTime = DateOf(2);
     RoundTrip(db.Tab_MatData(), "MatData", KMatData(id), IdIs("Id", id), first, second);
   }
+  {
+    // A 51-character remark is stored as its first 50; a wide count as
+    // its low 16 bits.
+    const CAuxUUID id;
+    DMetaMm first, second;
+    first.strName = Text(35, 'o', 0);
+    first.strRemark = Text(50, 'p', 0);
+    first.dtDateTime = DateOf(1);
+    first.nLastMmentUsed = 12;
+    second.strName = Text(35, 'q', 1);
+    second.strRemark = Text(50, 'r', 1);
+    second.dtDateTime = DateOf(2);
+    second.nLastMmentUsed = 70000;
+    RoundTrip(db.Tab_MetaMm(), "MetaMm", KMetaMm(id), IdIs("Id", id), first, second);
+  }
+  {
+    const CAuxUUID id;
+    DKroHoxDbVersion first, second;
+    first.nVersion = 3;
+    first.dtDateTime = DateOf(1);
+    second.nVersion = 4;
+    second.dtDateTime = DateOf(2);
+    RoundTrip(db.Tab_KroHoxDbVersion(), "KroHoxDbVersion", KKroHoxDbVersion(id), IdIs("Id", id), first, second);
+  }
 }
 
 // The points the hot-wire Parts name: wide integers cut to their low 16
@@ -458,9 +493,21 @@ TEST_F(HxdRowDefs, BlobTables) {
   EXPECT_EQ(resultBack.blobData[4], 200);
   EXPECT_STREQ(resultBack.strVersion, Text(20, 'x', 0));
 
+  const CAuxUUID table = AddMatData(MATDATA_THEXP, "t.dat");
+  DMatDataPoints points;
+  for (int i = 0; i < 3; ++i) points.Add(DbGen::CDblPoint(20.0 * i, 1e-6 * i));
+  db.Tab_MatDataPoints()->Insert(KMatDataPoints(table), points, nullptr);
+  DMatDataPoints pointsBack;
+  ASSERT_TRUE(db.Tab_MatDataPoints()->Get(KMatDataPoints(table), &pointsBack));
+  ASSERT_EQ(pointsBack.GetSize(), 3);
+  EXPECT_EQ(pointsBack[2].x, 40.0);
+  EXPECT_EQ(pointsBack[2].y, 2e-6);
+
   PyxTest::RawDb raw(m_path);
   EXPECT_EQ(raw.Rows("SELECT nType, nDataSize, length(blobData) FROM ShotPoints"),
             (std::vector<std::vector<std::string>>{{"4", "8000", "8000"}}));
+  EXPECT_EQ(raw.Rows("SELECT nDataSize, length(blobData) FROM MatDataPoints WHERE " + IdIs("IdMatData", table)),
+            (std::vector<std::vector<std::string>>{{"48", "48"}}));
 }
 
 }  // namespace

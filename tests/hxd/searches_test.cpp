@@ -3,11 +3,13 @@
 // holds keys and a NULL key array give, how long texts are compared, and the
 // answer of a search that a table does not offer.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/search_runner.h"
@@ -184,6 +186,91 @@ TEST_F(HxdSearchTest, EachSearchFindsItsRowsInItsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PyxTest::ExpectSearch(c.hit, c.miss, c.expected, c.ordered, [this](const auto& keys) { return Names(keys); });
+  }
+}
+
+// The SELECT statements the engine starts on the connections opened while
+// a log lives, as the library sent them: the provider's " rowid," after
+// the keyword of a row set that may change its rows is taken out again.
+class SelectLog {
+ public:
+  SelectLog() {
+    s_sent = &m_sent;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install));
+  }
+  ~SelectLog() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Install));
+    s_sent = nullptr;
+  }
+  std::vector<std::string> Take() { return std::exchange(m_sent, {}); }
+
+ private:
+  static int Install(sqlite3* db, char**, const sqlite3_api_routines*) {
+    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
+  }
+  static int Trace(unsigned, void*, void*, void* sql) {
+    std::string text = static_cast<const char*>(sql);
+    if (s_sent == nullptr || text.rfind("SELECT", 0) != 0) return 0;
+    if (text.rfind("SELECT rowid,", 0) == 0) text.erase(6, 7);
+    s_sent->push_back(text);
+    return 0;
+  }
+  static inline std::vector<std::string>* s_sent = nullptr;
+  std::vector<std::string> m_sent;
+};
+
+template <class K>
+CKeyArray<K>* NoKeys() {
+  return nullptr;
+}
+
+// Each search sends one statement: its table's rows under its condition,
+// the values as parameters, in the table's default order where it has one.
+TEST_F(HxdSearchTest, EachSearchSendsItsStatement) {
+  SelectLog log;
+  // Reopened, so that the log sees the connection.
+  db.Close();
+  ASSERT_TRUE(db.Open(m_params, nullptr));
+  log.Take();
+  auto* mments = db.Tab_Mment();
+  auto* layers = db.Tab_Layer();
+  auto* materials = db.Tab_Material();
+  const struct {
+    std::function<void()> search;
+    const char* sent;
+  } cases[] = {
+      {[&] { mments->SearchBySample(sample, NoKeys<Hxd::KMment>()); }, "SELECT * FROM Mment WHERE IdSample=?"},
+      {[&] { layers->SearchBySample(sample, NoKeys<Hxd::KLayer>()); }, "SELECT * FROM Layer WHERE IdSample=?"},
+      {[&] { layers->SearchByMaterial(steel, NoKeys<Hxd::KLayer>()); }, "SELECT * FROM Layer WHERE IdMaterial=?"},
+      {[&] { db.Tab_MatData()->SearchByFileName(Hxd::MATDATA_THEXP, "dl.txt", NoKeys<Hxd::KMatData>()); },
+       "SELECT * FROM MatData WHERE strFileName=? AND nType=?"},
+      {[&] { db.Tab_Sample()->SearchByName("Glass", NoKeys<Hxd::KSample>()); }, "SELECT * FROM Sample WHERE strName=?"},
+      {[&] { db.Tab_MetaMm()->SearchByName("Other", NoKeys<Hxd::KMetaMm>()); }, "SELECT * FROM MetaMm WHERE strName=?"},
+      {[&] { materials->SearchByName("Copper", NoKeys<Hxd::KMaterial>()); }, "SELECT * FROM Material WHERE strName=?"},
+      {[&] { materials->SearchByThExpMatData(dl, NoKeys<Hxd::KMaterial>()); }, "SELECT * FROM Material WHERE IdThExpMatData=?"},
+      {[&] { materials->SearchBySpecResistMatData(resist, NoKeys<Hxd::KMaterial>()); },
+       "SELECT * FROM Material WHERE IdSpecResistMatData=?"},
+      {[&] { mments->SearchByHotWireMaterial(steel, NoKeys<Hxd::KMment>()); }, "SELECT * FROM Mment WHERE IdHotWireMaterial=?"},
+      {[&] { mments->SearchByMetaMm(group, NoKeys<Hxd::KMment>()); }, "SELECT * FROM Mment WHERE IdMetaMm=?"},
+      {[&] { mments->SearchByIdentity("ID-2", NoKeys<Hxd::KMment>()); }, "SELECT * FROM Mment WHERE strIdentity=?"},
+      {[&] { db.Tab_Shot()->SearchBySubStep(sub0, NoKeys<Hxd::KShot>()); },
+       "SELECT * FROM Shot WHERE IdSubStep=? ORDER BY dtDateTime"},
+      {[&] { db.Tab_SubStep()->SearchByTempStep(step0, NoKeys<Hxd::KSubStep>()); },
+       "SELECT * FROM SubStep WHERE IdTempStep=? ORDER BY nIndex"},
+      {[&] { db.Tab_TempStep()->SearchByMment(mment, NoKeys<Hxd::KTempStep>()); },
+       "SELECT * FROM TempStep WHERE IdMment=? ORDER BY nIndex"},
+      {[&] { db.Tab_TempStep()->SearchByIID(mment, 1, NoKeys<Hxd::KTempStep>()); },
+       "SELECT * FROM TempStep WHERE IdMment=? AND nIndex=? ORDER BY nIndex"},
+      // The materials of a material-data table: a scan of the whole table.
+      {[&] {
+         Hxd::CDatabaseAccessor::CArrMaterialIds ids;
+         db.GetMaterialIdsForMatData(Hxd::CIID_MatData(dl), Hxd::MATDATA_THEXP, ids);
+       },
+       "SELECT * FROM Material"},
+  };
+  for (const auto& c : cases) {
+    c.search();
+    EXPECT_EQ(log.Take(), std::vector<std::string>{c.sent});
   }
 }
 
