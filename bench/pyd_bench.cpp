@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/model_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/raw_db.h"
 #include "bench/temp_folder.h"
@@ -68,18 +69,7 @@ class Host : public Pyd::CDatabaseAccessor {
 
 // A new laser-flash file, made and closed by the library.
 std::string NewFile(const std::string& name, DbGen::CI_DbOpenParams& params) {
-  const std::string path = Folder() + "/" + name;
-  std::filesystem::remove(path);
-  std::ofstream(path, std::ios::binary | std::ios::trunc);
-  Host creator;
-  try {
-    creator.InitMsJetFile(path.c_str(), params);
-  } catch (DbGen::CException* e) {
-    const LONG hr = e->m_hr;
-    e->Delete();
-    throw std::runtime_error("InitMsJetFile failed: " + std::to_string(hr));
-  }
-  return path;
+  return Bench::NewModelFile<Host>(Folder() + "/" + name, params);
 }
 
 // The measurement's data, built once: identifiers, records, one curve and
@@ -165,10 +155,8 @@ void LibStore(Host& host) {
 
 using Bench::RawDb;
 
-void Text(sqlite3_stmt* stmt, int column, const char* text) { sqlite3_bind_text(stmt, column, text, -1, SQLITE_TRANSIENT); }
-void Date(sqlite3_stmt* stmt, int column, const COleDateTime& date) {
-  Text(stmt, column, date.Format("%d.%m.%Y %H:%M:%S"));
-}
+using Bench::Date;
+using Bench::Text;
 
 // The same rows with every column the library writes.
 void RawStore(RawDb& raw) {
@@ -345,13 +333,8 @@ void Lib_Read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTempSteps * kSubSteps * kShots);
 }
 
-std::vector<std::string> Keys(sqlite3_stmt* stmt, const char* parent) {
-  std::vector<std::string> keys;
-  sqlite3_bind_text(stmt, 1, parent, -1, SQLITE_TRANSIENT);
-  while (sqlite3_step(stmt) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-  sqlite3_reset(stmt);
-  return keys;
-}
+using Bench::CopyText;
+using Bench::Keys;
 
 // The raw side's own records.
 struct RawShot {
@@ -372,15 +355,6 @@ struct RawShot {
 struct RawPoint {
   float x, y;
 };
-
-template <std::size_t N>
-void CopyText(char (&out)[N], sqlite3_stmt* stmt, int column) {
-  const unsigned char* text = sqlite3_column_text(stmt, column);
-  std::size_t n = text ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)) : 0;
-  if (n > N - 1) n = N - 1;
-  if (n) std::memcpy(out, text, n);
-  out[n] = '\0';
-}
 
 void Raw_Read(benchmark::State& state) {
   DbGen::CI_DbOpenParams params;

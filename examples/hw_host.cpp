@@ -59,8 +59,6 @@ IMPLEMENT_SERIAL(ProbeNotes, DbGen::CI_Object, 1)
 namespace {
 
 using HostSupport::DescribeFailure;
-using HostSupport::IsMissingOrEmpty;
-using HostSupport::TerminalUi;
 using HwDemo::ProbeNotes;
 
 constexpr int kTempSteps = 3;
@@ -409,48 +407,21 @@ class HwHost : public Hxd::CDatabaseAccessor {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <database file>\n", argv[0]);
-    return 2;
-  }
-  const char* file = argv[1];
-  TerminalUi ui;
-  Win::SetUserInterface(&ui);
-  if (!DbGen::Init()) {
-    std::fprintf(stderr, "COM could not be started.\n");
-    return 1;
-  }
-  int status = 0;
-  try {
-    if (IsMissingOrEmpty(file)) {
-      // An empty file is an empty database, on which the structure is made.
-      std::ofstream(file, std::ios::binary | std::ios::app);
-      std::printf("Creating a new hot-wire database: %s\n", file);
-    } else {
-      std::printf("Opening the hot-wire database: %s\n", file);
-    }
+  return HostSupport::RunHost(argc, argv, "hot-wire", [](const char* file) {
     HwHost host;
-    if (host.OpenFile(file)) {
-      const std::string identity = host.StoreMeasurement();
-      std::printf("Stored measurement %s: %d temperature steps x %d sub-steps x %d shots, curves of %d points\n",
-                  identity.c_str(), kTempSteps, kSubSteps, kShots, kCurvePoints);
-      if (!host.PrintSummary(identity.c_str())) {
-        std::printf("What was stored does not read back complete.\n");
-        status = 1;
-      }
-      if (!host.PrintShotJoin(identity.c_str())) {
-        std::printf("The shot join does not give back every shot stored.\n");
-        status = 1;
-      }
-    } else {
+    if (!host.OpenFile(file)) return 1;
+    int status = 0;
+    const std::string identity = host.StoreMeasurement();
+    std::printf("Stored measurement %s: %d temperature steps x %d sub-steps x %d shots, curves of %d points\n",
+                identity.c_str(), kTempSteps, kSubSteps, kShots, kCurvePoints);
+    if (!host.PrintSummary(identity.c_str())) {
+      std::printf("What was stored does not read back complete.\n");
       status = 1;
     }
-  } catch (DbGen::CException* e) {
-    std::fprintf(stderr, "Database error %s\n", DescribeFailure(e->m_hr).c_str());
-    e->Delete();
-    status = 1;
-  }
-  DbGen::Exit();
-  Win::SetUserInterface(nullptr);
-  return status;
+    if (!host.PrintShotJoin(identity.c_str())) {
+      std::printf("The shot join does not give back every shot stored.\n");
+      status = 1;
+    }
+    return status;
+  });
 }
