@@ -75,18 +75,6 @@ TEST(HxdAccessor, HoldsItsTablesInTheirOrder) {
   EXPECT_EQ(bare.Tab_Mment(), nullptr);
 }
 
-// The model's types the shared lookup checks use.
-struct Model {
-  using CIID_Mment = Hxd::CIID_Mment;
-  using CIID_TempStep = Hxd::CIID_TempStep;
-  using CIID_SubStep = Hxd::CIID_SubStep;
-  using DResultSet = Hxd::DResultSet;
-  using KResultSet = Hxd::KResultSet;
-  using DShotPoints = Hxd::DShotPoints;
-  using KShotPoints = Hxd::KShotPoints;
-  using POINTS_TYPE = Hxd::POINTS_TYPE;
-};
-
 class HxdLookupTest : public PyxTest::AccessorLookups<HwTest, Model> {};
 
 TEST_F(HxdLookupTest, TablesFollowTheAccessorsSession) {

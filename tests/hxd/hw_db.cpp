@@ -4,68 +4,7 @@
 
 namespace HxdTest {
 
-IMPLEMENT_SERIAL(Note, DbGen::CI_Object, 1)
-
-void Note::Serialize(CArchive& ar) {
-  DbGen::CI_Object::Serialize(ar);
-  if (ar.IsStoring())
-    ar << m_strText;
-  else
-    ar >> m_strText;
-}
-
-LONG HrOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (DbGen::CException* e) {
-    const LONG hr = e->m_hr;
-    e->Delete();
-    return hr;
-  }
-  return 0;
-}
-
-COleDateTime Date(int seconds) { return COleDateTime(2006, 3, 5, 14, 7, 9 + seconds); }
-
-void HwTest::SetUp() {
-  ASSERT_TRUE(DbGen::Init());
-  m_path = m_dir.File("hw.db");
-  PyxTest::CreateEmptyFile(m_path);
-  ASSERT_EQ(HrOf([&] { db.InitMsJetFile(m_path.c_str(), m_params); }), 0);
-  LONG hr = 0;
-  ASSERT_TRUE(db.Open(m_params, &hr)) << std::hex << hr;
-}
-
-void HwTest::TearDown() {
-  if (db.IsOpen()) db.Close();
-  DbGen::Exit();
-}
-
-namespace {
-
-void SetLink(DWORD& status, CAuxUUID& id, const CAuxUUID* value) {
-  status = value != nullptr ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-  if (value != nullptr) id = *value;
-}
-
-}  // namespace
-
-CAuxUUID HwTest::AddSample(const char* name) {
-  const CAuxUUID id;
-  Hxd::DSample record;
-  record.strName = name;
-  db.Tab_Sample()->Insert(Hxd::KSample(id), record, nullptr);
-  return id;
-}
-
-CAuxUUID HwTest::AddMetaMm(const char* name) {
-  const CAuxUUID id;
-  Hxd::DMetaMm record;
-  record.strName = name;
-  record.dtDateTime = Date();
-  db.Tab_MetaMm()->Insert(Hxd::KMetaMm(id), record, nullptr);
-  return id;
-}
+using PyxTest::SetLink;
 
 CAuxUUID HwTest::AddMment(const CAuxUUID* sample, const CAuxUUID* hotWireMaterial, const CAuxUUID* metaMm,
                           const char* identity) {
@@ -108,16 +47,6 @@ CAuxUUID HwTest::AddShot(const CAuxUUID* subStep, int seconds) {
   record.dtDateTime = Date(seconds);
   record.fAvgTemp = 300.0 + seconds;
   db.Tab_Shot()->Insert(Hxd::KShot(id), record, nullptr);
-  return id;
-}
-
-CAuxUUID HwTest::AddMatData(Hxd::MATDATA_TYPE type, const char* fileName) {
-  const CAuxUUID id;
-  Hxd::DMatData record;
-  record.nType = type;
-  record.strFileName = fileName;
-  record.dtDateTime = Date();
-  db.Tab_MatData()->Insert(Hxd::KMatData(id), record, nullptr);
   return id;
 }
 

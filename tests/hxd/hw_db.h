@@ -5,8 +5,8 @@
 //   HxdTest::HwTest    a fixture with a new hot-wire database file,
 //                      created with InitMsJetFile and opened, and helpers
 //                      that add consistent rows through the table objects
-//   HxdTest::Note      a host object for the BLOB side tables
-//   HxdTest::HrOf      the HRESULT of the DbGen::CException an action throws
+//   HxdTest::Note      the host object of common/note.h, for the BLOB side tables
+//   HxdTest::HrOf      common/model_db.h: the HRESULT of the DbGen::CException an action throws
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "common/model_db.h"
+#include "common/note.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/object.h"
@@ -67,50 +69,45 @@ class Accessor : public Hxd::CDatabaseAccessor {
   ATL::CSession* Session() const { return m_pSession; }
 };
 
-// A host object: one text.
-class Note : public DbGen::CI_Object {
-  DECLARE_SERIAL(Note)
- public:
-  Note() = default;
-  explicit Note(const char* text) : m_strText(text) {}
-  Note(const Note& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
-  Aux::CObj* Clone() const override { return new Note(*this); }
-  void Serialize(CArchive& ar) override;
+using PyxTest::Date;
+using PyxTest::HrOf;
+using PyxTest::Note;
 
-  CString m_strText;
+// The model's types the shared fixture and checks use.
+struct Model {
+  using Accessor = HxdTest::Accessor;
+  using DSample = Hxd::DSample;
+  using KSample = Hxd::KSample;
+  using DMetaMm = Hxd::DMetaMm;
+  using KMetaMm = Hxd::KMetaMm;
+  using DMatData = Hxd::DMatData;
+  using KMatData = Hxd::KMatData;
+  using MATDATA_TYPE = Hxd::MATDATA_TYPE;
+  using CIID_Mment = Hxd::CIID_Mment;
+  using CIID_TempStep = Hxd::CIID_TempStep;
+  using CIID_SubStep = Hxd::CIID_SubStep;
+  using DResultSet = Hxd::DResultSet;
+  using KResultSet = Hxd::KResultSet;
+  using DShotPoints = Hxd::DShotPoints;
+  using KShotPoints = Hxd::KShotPoints;
+  using POINTS_TYPE = Hxd::POINTS_TYPE;
+  static constexpr const char* kFileName = "hw.db";
 };
 
-// The HRESULT of the DbGen::CException that `action` throws; 0 when it
-// throws none.
-LONG HrOf(const std::function<void()>& action);
-
-// 5 March 2006 14:07:09 plus `seconds`.
-COleDateTime Date(int seconds = 0);
-
-class HwTest : public testing::Test {
+class HwTest : public PyxTest::ModelDbTest<Model> {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Rows added through the table objects; the links named are values, the
-  // others NULL. Each returns the new row's key.
-  CAuxUUID AddSample(const char* name);
-  CAuxUUID AddMetaMm(const char* name);
+  // others NULL. Each returns the new row's key. (AddSample, AddMetaMm and
+  // AddMatData come with the shared fixture.)
   CAuxUUID AddMment(const CAuxUUID* sample, const CAuxUUID* hotWireMaterial, const CAuxUUID* metaMm,
                     const char* identity = "M");
   CAuxUUID AddTempStep(const CAuxUUID& mment, int index);
   CAuxUUID AddSubStep(const CAuxUUID& tempStep, int index);
   CAuxUUID AddShot(const CAuxUUID* subStep, int seconds);
-  CAuxUUID AddMatData(Hxd::MATDATA_TYPE type, const char* fileName);
   // A material with its thermal-expansion and specific-resistance links;
   // NULL for a NULL link.
   CAuxUUID AddMaterial(const char* name, const CAuxUUID* thExp, const CAuxUUID* specResist);
   void AddLayer(const CAuxUUID& sample, int index, const CAuxUUID* material);
-
-  PyxTest::TempDir m_dir;
-  std::string m_path;
-  DbGen::CI_DbOpenParams m_params;  // those db was opened with
-  Accessor db;
 };
 
 }  // namespace HxdTest

@@ -75,18 +75,6 @@ TEST(PydAccessor, HoldsItsTablesInTheirOrder) {
   EXPECT_EQ(bare.Tab_Mment(), nullptr);
 }
 
-// The model's types the shared lookup checks use.
-struct Model {
-  using CIID_Mment = Pyd::CIID_Mment;
-  using CIID_TempStep = Pyd::CIID_TempStep;
-  using CIID_SubStep = Pyd::CIID_SubStep;
-  using DResultSet = Pyd::DResultSet;
-  using KResultSet = Pyd::KResultSet;
-  using DShotPoints = Pyd::DShotPoints;
-  using KShotPoints = Pyd::KShotPoints;
-  using POINTS_TYPE = Pyd::POINTS_TYPE;
-};
-
 class PydLookupTest : public PyxTest::AccessorLookups<LfaTest, Model> {};
 
 TEST_F(PydLookupTest, TablesFollowTheAccessorsSession) {

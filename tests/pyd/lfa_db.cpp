@@ -4,70 +4,7 @@
 
 namespace PydTest {
 
-IMPLEMENT_SERIAL(Note, DbGen::CI_Object, 1)
-
-void Note::Serialize(CArchive& ar) {
-  DbGen::CI_Object::Serialize(ar);
-  if (ar.IsStoring())
-    ar << m_strText;
-  else
-    ar >> m_strText;
-}
-
-LONG HrOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (DbGen::CException* e) {
-    const LONG hr = e->m_hr;
-    e->Delete();
-    return hr;
-  }
-  return 0;
-}
-
-COleDateTime Date(int seconds) { return COleDateTime(2006, 3, 5, 14, 7, 9 + seconds); }
-
-void LfaTest::SetUp() {
-  ASSERT_TRUE(DbGen::Init());
-  m_path = m_dir.File("lfa.db");
-  PyxTest::CreateEmptyFile(m_path);
-  DbGen::CI_DbOpenParams params;
-  ASSERT_EQ(HrOf([&] { db.InitMsJetFile(m_path.c_str(), params); }), 0);
-  LONG hr = 0;
-  ASSERT_TRUE(db.Open(params, &hr)) << std::hex << hr;
-}
-
-void LfaTest::TearDown() {
-  if (db.IsOpen()) db.Close();
-  DbGen::Exit();
-}
-
-namespace {
-
-// A link's status word and identifier: a value, or NULL.
-void SetLink(DWORD& status, CAuxUUID& id, const CAuxUUID* value) {
-  status = value != nullptr ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-  if (value != nullptr) id = *value;
-}
-
-}  // namespace
-
-CAuxUUID LfaTest::AddSample(const char* name) {
-  const CAuxUUID id;
-  Pyd::DSample record;
-  record.strName = name;
-  db.Tab_Sample()->Insert(Pyd::KSample(id), record, nullptr);
-  return id;
-}
-
-CAuxUUID LfaTest::AddMetaMm(const char* name) {
-  const CAuxUUID id;
-  Pyd::DMetaMm record;
-  record.strName = name;
-  record.dtDateTime = Date();
-  db.Tab_MetaMm()->Insert(Pyd::KMetaMm(id), record, nullptr);
-  return id;
-}
+using PyxTest::SetLink;
 
 CAuxUUID LfaTest::AddMment(const CAuxUUID* sample, const CAuxUUID* metaMm, const char* identity) {
   const CAuxUUID id;
@@ -109,16 +46,6 @@ CAuxUUID LfaTest::AddShot(const CAuxUUID* subStep, int seconds) {
   record.dtDateTime = Date(seconds);
   record.fTemperature = 300.0 + seconds;
   db.Tab_Shot()->Insert(Pyd::KShot(id), record, nullptr);
-  return id;
-}
-
-CAuxUUID LfaTest::AddMatData(Pyd::MATDATA_TYPE type, const char* fileName) {
-  const CAuxUUID id;
-  Pyd::DMatData record;
-  record.nType = type;
-  record.strFileName = fileName;
-  record.dtDateTime = Date();
-  db.Tab_MatData()->Insert(Pyd::KMatData(id), record, nullptr);
   return id;
 }
 

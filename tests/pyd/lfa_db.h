@@ -5,8 +5,8 @@
 //   PydTest::LfaTest   a fixture with a new laser-flash database file,
 //                      created with InitMsJetFile and opened, and helpers
 //                      that add consistent rows through the table objects
-//   PydTest::Note      a host object for the BLOB side tables
-//   PydTest::HrOf      the HRESULT of the DbGen::CException an action throws
+//   PydTest::Note      the host object of common/note.h, for the BLOB side tables
+//   PydTest::HrOf      common/model_db.h: the HRESULT of the DbGen::CException an action throws
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "common/model_db.h"
+#include "common/note.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/object.h"
@@ -91,47 +93,43 @@ class Accessor : public Pyd::CDatabaseAccessor {
   ATL::CSession* Session() const { return m_pSession; }
 };
 
-// A host object: one text.
-class Note : public DbGen::CI_Object {
-  DECLARE_SERIAL(Note)
- public:
-  Note() = default;
-  explicit Note(const char* text) : m_strText(text) {}
-  Note(const Note& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
-  Aux::CObj* Clone() const override { return new Note(*this); }
-  void Serialize(CArchive& ar) override;
+using PyxTest::Date;
+using PyxTest::HrOf;
+using PyxTest::Note;
 
-  CString m_strText;
+// The model's types the shared fixture and checks use.
+struct Model {
+  using Accessor = PydTest::Accessor;
+  using DSample = Pyd::DSample;
+  using KSample = Pyd::KSample;
+  using DMetaMm = Pyd::DMetaMm;
+  using KMetaMm = Pyd::KMetaMm;
+  using DMatData = Pyd::DMatData;
+  using KMatData = Pyd::KMatData;
+  using MATDATA_TYPE = Pyd::MATDATA_TYPE;
+  using CIID_Mment = Pyd::CIID_Mment;
+  using CIID_TempStep = Pyd::CIID_TempStep;
+  using CIID_SubStep = Pyd::CIID_SubStep;
+  using DResultSet = Pyd::DResultSet;
+  using KResultSet = Pyd::KResultSet;
+  using DShotPoints = Pyd::DShotPoints;
+  using KShotPoints = Pyd::KShotPoints;
+  using POINTS_TYPE = Pyd::POINTS_TYPE;
+  static constexpr const char* kFileName = "lfa.db";
 };
 
-// The HRESULT of the DbGen::CException that `action` throws; 0 when it
-// throws none.
-LONG HrOf(const std::function<void()>& action);
-
-// 5 March 2006 plus `seconds`.
-COleDateTime Date(int seconds = 0);
-
-class LfaTest : public testing::Test {
+class LfaTest : public PyxTest::ModelDbTest<Model> {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Rows added through the table objects; the links named are values, the
-  // others NULL. Each returns the new row's key.
-  CAuxUUID AddSample(const char* name);
-  CAuxUUID AddMetaMm(const char* name);
+  // others NULL. Each returns the new row's key. (AddSample, AddMetaMm and
+  // AddMatData come with the shared fixture.)
   CAuxUUID AddMment(const CAuxUUID* sample, const CAuxUUID* metaMm, const char* identity = "M");
   CAuxUUID AddTempStep(const CAuxUUID& mment, int index);
   CAuxUUID AddSubStep(const CAuxUUID& tempStep, int index);
   CAuxUUID AddShot(const CAuxUUID* subStep, int seconds);
-  CAuxUUID AddMatData(Pyd::MATDATA_TYPE type, const char* fileName);
   // A material whose five links are given in column order (Cp, Dens, ThExp
   // 0-2); NULL for a NULL link.
   CAuxUUID AddMaterial(const char* name, const CAuxUUID* links[5]);
-
-  PyxTest::TempDir m_dir;
-  std::string m_path;
-  Accessor db;
 };
 
 }  // namespace PydTest
