@@ -15,16 +15,6 @@
 
 namespace FaultTest {
 
-IMPLEMENT_SERIAL(Note, DbGen::CI_Object, 1)
-
-void Note::Serialize(CArchive& ar) {
-  DbGen::CI_Object::Serialize(ar);
-  if (ar.IsStoring())
-    ar << m_strText;
-  else
-    ar >> m_strText;
-}
-
 IMPLEMENT_SERIAL(MeasurementNotes, DbGen::CI_Object, 1)
 
 void MeasurementNotes::Serialize(CArchive& ar) {

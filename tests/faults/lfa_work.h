@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "common/note.h"
 #include "dbgen/object.h"
 #include "platform/mfc/cstring.h"
 #include "platform/support/aux_uuid.h"
@@ -23,17 +24,7 @@
 namespace FaultTest {
 
 // The host object kept in the measurement's side table.
-class Note : public DbGen::CI_Object {
-  DECLARE_SERIAL(Note)
- public:
-  Note() = default;
-  explicit Note(const char* text) : m_strText(text) {}
-  Note(const Note& other) : DbGen::CI_Object(other), m_strText(other.m_strText) {}
-  Aux::CObj* Clone() const override { return new Note(*this); }
-  void Serialize(CArchive& ar) override;
-
-  CString m_strText;
-};
+using PyxTest::Note;
 
 // The side-table object of the sample host's measurements, read as the
 // sample host reads it.
