@@ -1,5 +1,5 @@
 // Archive helpers of the identifier tests: the bytes a memory file holds,
-// the pieces of the framework's archive form, storing into a file and the
+// the pieces of the framework's archive form (words, identifiers, classes), storing into a file and the
 // cause of the exception a load raises.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cexception.h"
 #include "platform/mfc/cfile.h"
+#include "platform/support/aux_uuid.h"
 #include "platform/win/types.h"
 
 namespace PyxTest {
@@ -28,6 +29,17 @@ inline std::vector<BYTE> Bytes(CMemFile& file) {
 inline void AppendWord(std::vector<BYTE>& out, WORD w) {
   out.push_back(BYTE(w));
   out.push_back(BYTE(w >> 8));
+}
+
+// The archive form of a CAuxUUID: the GUID's Data1, Data2, Data3
+// little-endian, then Data4.
+inline void AppendGuid(std::vector<BYTE>& out, const char* text) {
+  GUID guid;
+  ASSERT_TRUE(CAuxUUID::Parse(text, guid));
+  const BYTE d1[] = {BYTE(guid.Data1), BYTE(guid.Data1 >> 8), BYTE(guid.Data1 >> 16), BYTE(guid.Data1 >> 24),
+                     BYTE(guid.Data2), BYTE(guid.Data2 >> 8), BYTE(guid.Data3), BYTE(guid.Data3 >> 8)};
+  out.insert(out.end(), d1, d1 + 8);
+  out.insert(out.end(), guid.Data4, guid.Data4 + 8);
 }
 
 // A new-class tag with schema 0 and the class name.

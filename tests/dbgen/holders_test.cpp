@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_bytes.h"
 #include "dbgen/holders.h"
 #include "dbgen/id.h"
 #include "dbgen/open_params.h"
@@ -42,63 +43,12 @@ class CountedId : public DbGen::CID {
 const char* const kId1 = "{00112233-4455-6677-8899-AABBCCDDEEFF}";
 const char* const kId2 = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-std::vector<BYTE> Bytes(CMemFile& file) {
-  const ULONGLONG length = file.GetLength();
-  std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-  file.SeekToBegin();
-  file.Read(bytes.data(), UINT(length));
-  file.SeekToBegin();
-  return bytes;
-}
-
-// The archive form of a CAuxUUID: the GUID's Data1, Data2, Data3
-// little-endian, then Data4.
-void AppendGuid(std::vector<BYTE>& out, const char* text) {
-  GUID guid;
-  ASSERT_TRUE(CAuxUUID::Parse(text, guid));
-  const BYTE d1[] = {BYTE(guid.Data1), BYTE(guid.Data1 >> 8), BYTE(guid.Data1 >> 16), BYTE(guid.Data1 >> 24),
-                     BYTE(guid.Data2), BYTE(guid.Data2 >> 8), BYTE(guid.Data3), BYTE(guid.Data3 >> 8)};
-  out.insert(out.end(), d1, d1 + 8);
-  out.insert(out.end(), guid.Data4, guid.Data4 + 8);
-}
-
-void AppendWord(std::vector<BYTE>& out, WORD w) {
-  out.push_back(BYTE(w));
-  out.push_back(BYTE(w >> 8));
-}
-
-void AppendClass(std::vector<BYTE>& out, const char* name) {
-  AppendWord(out, 0xFFFF);  // new class
-  AppendWord(out, 0);       // schema
-  AppendWord(out, WORD(std::strlen(name)));
-  out.insert(out.end(), name, name + std::strlen(name));
-}
-
-template <class Body>
-void Store(CMemFile& file, Body body) {
-  CArchive ar(&file, CArchive::store);
-  body(ar);
-  ar.Close();
-  file.SeekToBegin();
-}
-
-// Runs `body` on a loading archive over `file` and gives the cause of the
-// CArchiveException it raises (-1: none).
-template <class Body>
-int LoadCause(CMemFile& file, Body body) {
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ar.m_strFileName = "ids.arc";
-  try {
-    body(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    EXPECT_EQ(std::string(e->m_strFileName), "ids.arc");
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
+using PyxTest::AppendClass;
+using PyxTest::AppendGuid;
+using PyxTest::AppendWord;
+using PyxTest::Bytes;
+using PyxTest::LoadCause;
+using PyxTest::Store;
 
 TEST(CPHD, OwnsUntilHandedOver) {
   {

@@ -16,6 +16,7 @@ namespace {
 
 using namespace Pyd;
 using PyxTest::AppendClass;
+using PyxTest::AppendGuid;
 using PyxTest::AppendWord;
 using PyxTest::Bytes;
 using PyxTest::LoadCause;
@@ -27,17 +28,6 @@ const char* const kId2 = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 void AppendInt(std::vector<BYTE>& out, int v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(BYTE(u >> shift));
-}
-
-// The archive form of a CAuxUUID: Data1, Data2, Data3 little-endian, then
-// Data4.
-void AppendGuid(std::vector<BYTE>& out, const char* text) {
-  GUID guid;
-  ASSERT_TRUE(CAuxUUID::Parse(text, guid));
-  AppendInt(out, static_cast<int>(guid.Data1));
-  AppendWord(out, guid.Data2);
-  AppendWord(out, guid.Data3);
-  out.insert(out.end(), guid.Data4, guid.Data4 + 8);
 }
 
 TEST(PydTypedIds, UnknownAndKnown) {
