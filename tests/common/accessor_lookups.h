@@ -1,6 +1,9 @@
-// The lookups both models' accessors build the same way on their tables,
-// checked once for either model.
+// The table arrays and the lookups both models' accessors build the same
+// way, checked once for either model.
 //
+//   PyxTest::TableEntry, PYX_TABLE_ENTRY  a table an accessor should hold
+//   PyxTest::ExpectTablesInTheirOrder     the accessor's table and BLOB
+//       arrays against the lists a model's test gives
 //   PyxTest::AccessorLookups<Fixture, Model>  a fixture over a model's own
 //       database fixture (a `db` accessor and AddTempStep, AddSubStep,
 //       AddShot helpers) with the shared checks as members. `Model` names
@@ -10,12 +13,73 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+
 #include "dbgen/bytes.h"
 #include "dbgen/points.h"
+#include "platform/support/aux_object.h"
 #include "platform/support/aux_uuid.h"
 #include "platform/support/string_ex.h"
 
 namespace PyxTest {
+
+// A table an accessor should hold: its name and default order; whether an
+// entry is of its table class (giving the entry's name and order), and the
+// entry its Tab_ function answers.
+template <class Accessor>
+struct TableEntry {
+  const char* name;
+  const char* orderBy;
+  std::function<bool(CAuxObject*, const char**, const char**)> worker;
+  std::function<const void*(const Accessor&)> tab;
+};
+
+// The entry of table T of the model namespace NS, with its default order.
+#define PYX_TABLE_ENTRY(NS, T, order)                                       \
+  {#T, order,                                                               \
+   [](CAuxObject* entry, const char** name, const char** orderBy) {         \
+     auto* table = dynamic_cast<NS::CTable_##T*>(entry);                    \
+     if (table == nullptr) return false;                                    \
+     *name = table->m_Impl.GetTableName();                                  \
+     *orderBy = table->m_Impl.GetOrderBy();                                 \
+     return true;                                                           \
+   },                                                                       \
+   [](const Accessor& a) -> const void* { return a.Tab_##T(); }}
+
+// A new accessor holds exactly the `expected` tables and the BLOB tables
+// named, in that order; one made without tables holds none.
+template <class Accessor, std::size_t kTables, std::size_t kBlobTables>
+void ExpectTablesInTheirOrder(const TableEntry<Accessor> (&expected)[kTables],
+                              const char* const (&blobNames)[kBlobTables]) {
+  const Accessor accessor;
+  ASSERT_EQ(accessor.Tables().GetSize(), int(kTables));
+  for (std::size_t i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    CAuxObject* table = accessor.Tables()[int(i)];
+    const char* name = nullptr;
+    const char* orderBy = "unset";
+    ASSERT_TRUE(expected[i].worker(table, &name, &orderBy)) << "another table class";
+    EXPECT_STREQ(name, expected[i].name);
+    if (expected[i].orderBy == nullptr)
+      EXPECT_EQ(orderBy, nullptr);
+    else
+      EXPECT_STREQ(orderBy, expected[i].orderBy);
+    EXPECT_EQ(expected[i].tab(accessor), static_cast<const void*>(table)) << "Tab_ gives another entry";
+  }
+
+  ASSERT_EQ(accessor.BlobTables().GetSize(), int(kBlobTables));
+  for (std::size_t i = 0; i < kBlobTables; ++i) {
+    ASSERT_NE(accessor.BlobTables()[int(i)], nullptr);
+    EXPECT_STREQ(accessor.BlobTables()[int(i)]->m_Impl.GetTableName(), blobNames[i]);
+    EXPECT_EQ(accessor.BlobTables()[int(i)]->m_Impl.GetOrderBy(), nullptr);
+  }
+
+  const Accessor bare(false);
+  EXPECT_EQ(bare.Tables().GetSize(), 0);
+  EXPECT_EQ(bare.BlobTables().GetSize(), 0);
+  EXPECT_EQ(bare.Tab_Mment(), nullptr);
+}
 
 template <class Fixture, class Model>
 class AccessorLookups : public Fixture {

@@ -19,24 +19,8 @@ namespace {
 using Hxd::CDatabaseAccessor;
 
 TEST(HxdAccessor, HoldsItsTablesInTheirOrder) {
-  struct Entry {
-    const char* name;
-    const char* orderBy;
-    // The entry's name and order when it is of the table class; Tab_'s answer.
-    std::function<bool(CAuxObject*, const char**, const char**)> worker;
-    std::function<const void*(const Accessor&)> tab;
-  };
-#define HXD_ENTRY(T, order)                                                 \
-  {#T, order,                                                               \
-   [](CAuxObject* entry, const char** name, const char** orderBy) {         \
-     auto* table = dynamic_cast<Hxd::CTable_##T*>(entry);                   \
-     if (table == nullptr) return false;                                    \
-     *name = table->m_Impl.GetTableName();                                  \
-     *orderBy = table->m_Impl.GetOrderBy();                                 \
-     return true;                                                           \
-   },                                                                       \
-   [](const Accessor& a) -> const void* { return a.Tab_##T(); }}
-  const Entry expected[] = {
+#define HXD_ENTRY(T, order) PYX_TABLE_ENTRY(Hxd, T, order)
+  const PyxTest::TableEntry<Accessor> expected[] = {
       HXD_ENTRY(KroHoxDbVersion, nullptr), HXD_ENTRY(Mment, nullptr),     HXD_ENTRY(TempStep, "nIndex"),
       HXD_ENTRY(SubStep, "nIndex"),        HXD_ENTRY(Shot, "dtDateTime"), HXD_ENTRY(ShotPoints, nullptr),
       HXD_ENTRY(ResultSet, nullptr),       HXD_ENTRY(Sample, nullptr),    HXD_ENTRY(Layer, nullptr),
@@ -44,35 +28,9 @@ TEST(HxdAccessor, HoldsItsTablesInTheirOrder) {
       HXD_ENTRY(MetaMm, nullptr),
   };
 #undef HXD_ENTRY
-  const Accessor accessor;
-  ASSERT_EQ(accessor.Tables().GetSize(), 13);
-  for (int i = 0; i < 13; ++i) {
-    SCOPED_TRACE(expected[i].name);
-    CAuxObject* table = accessor.Tables()[i];
-    const char* name = nullptr;
-    const char* orderBy = "unset";
-    ASSERT_TRUE(expected[i].worker(table, &name, &orderBy)) << "another table class";
-    EXPECT_STREQ(name, expected[i].name);
-    if (expected[i].orderBy == nullptr)
-      EXPECT_EQ(orderBy, nullptr);
-    else
-      EXPECT_STREQ(orderBy, expected[i].orderBy);
-    EXPECT_EQ(expected[i].tab(accessor), static_cast<const void*>(table)) << "Tab_ gives another entry";
-  }
-
   const char* const blobNames[] = {"BMment",    "BMetaMm",   "BSample",  "BMaterial",
                                    "BMatData",  "BTempStep", "BSubStep", "BShot"};
-  ASSERT_EQ(accessor.BlobTables().GetSize(), 8);
-  for (int i = 0; i < 8; ++i) {
-    ASSERT_NE(accessor.BlobTables()[i], nullptr);
-    EXPECT_STREQ(accessor.BlobTables()[i]->m_Impl.GetTableName(), blobNames[i]);
-    EXPECT_EQ(accessor.BlobTables()[i]->m_Impl.GetOrderBy(), nullptr);
-  }
-
-  const Accessor bare(false);
-  EXPECT_EQ(bare.Tables().GetSize(), 0);
-  EXPECT_EQ(bare.BlobTables().GetSize(), 0);
-  EXPECT_EQ(bare.Tab_Mment(), nullptr);
+  PyxTest::ExpectTablesInTheirOrder(expected, blobNames);
 }
 
 class HxdLookupTest : public PyxTest::AccessorLookups<HwTest, Model> {};
