@@ -2,14 +2,21 @@
 // models: each object's definition, in the order the objects were made (so a
 // statement sent out of turn shows), and, per table, its columns, indexes
 // (with their columns) and relations; and the column names of a CREATE
-// TABLE text in order.
+// TABLE text in order; a new database file against a model's schema
+// texts; the pieces of the stored values the tests read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dbgen/temp_db.h"
+#include "platform/dialect/schema_texts.h"
+#include "platform/mfc/coledatetime.h"
 
 namespace PyxTest {
 
@@ -39,5 +46,38 @@ inline std::vector<std::string> ColumnsOf(const std::string& create) {
     columns.push_back((*it)[1]);
   return columns;
 }
+
+// The file at `path` holds the schema that `model`'s texts make when run
+// one by one through the provider, object for object in the same order,
+// and its `tables` tables have the columns of their CREATE TABLE texts.
+inline void ExpectSchemaOfTheTexts(const std::string& path, const SchemaTexts::Model& model, std::size_t tables) {
+  TempDb reference(model.All());
+  RawDb mine(path), theirs(reference.Path());
+  EXPECT_EQ(SchemaOf(mine), SchemaOf(theirs));
+
+  std::set<std::string> names;
+  for (const auto& row : mine.Rows("SELECT name FROM sqlite_schema WHERE type = 'table'")) names.insert(row[0]);
+  ASSERT_EQ(names.size(), tables);
+  for (const char* create : model.tables) {
+    std::cmatch m;
+    ASSERT_TRUE(std::regex_search(create, m, std::regex(R"(CREATE TABLE (\w+))")));
+    const std::string table = m[1];
+    EXPECT_TRUE(names.count(table)) << table;
+    std::vector<std::string> stored;
+    for (const auto& row : mine.Rows("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
+      stored.push_back(row[0]);
+    EXPECT_EQ(stored, ColumnsOf(create)) << table;
+  }
+}
+
+// The double stored at `offset` of a BLOB's bytes.
+inline double DoubleAt(const std::string& bytes, std::size_t offset) {
+  double value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+// The library writes dates as "%d.%m.%Y %H:%M:%S".
+inline std::string DateText(double date) { return COleDateTime(date).Format("%d.%m.%Y %H:%M:%S").GetString(); }
 
 }  // namespace PyxTest

@@ -25,38 +25,15 @@ using PyxTest::ColumnsOf;
 using PyxTest::Rows;
 using PyxTest::SchemaOf;
 
-double DoubleAt(const std::string& bytes, std::size_t offset) {
-  double value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
-// The library writes dates as "%d.%m.%Y %H:%M:%S".
-std::string DateText(double date) { return COleDateTime(date).Format("%d.%m.%Y %H:%M:%S").GetString(); }
+using PyxTest::DateText;
+using PyxTest::DoubleAt;
 
 class PydNewDatabaseTest : public LfaTest {};
 
 TEST_F(PydNewDatabaseTest, HoldsExactlyTheSchemaOfTheTexts) {
-  const SchemaTexts::Model& model = SchemaTexts::LaserFlash();
-  // The same statements run one by one through the provider.
-  PyxTest::TempDb reference(model.All());
   db.Close();
-  PyxTest::RawDb mine(m_path), theirs(reference.Path());
-  EXPECT_EQ(SchemaOf(mine), SchemaOf(theirs));
-
-  std::set<std::string> tables;
-  for (const auto& row : mine.Rows("SELECT name FROM sqlite_schema WHERE type = 'table'")) tables.insert(row[0]);
-  ASSERT_EQ(tables.size(), 21u);
-  for (const char* create : model.tables) {
-    std::cmatch m;
-    ASSERT_TRUE(std::regex_search(create, m, std::regex(R"(CREATE TABLE (\w+))")));
-    const std::string table = m[1];
-    EXPECT_TRUE(tables.count(table)) << table;
-    std::vector<std::string> stored;
-    for (const auto& row : mine.Rows("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
-      stored.push_back(row[0]);
-    EXPECT_EQ(stored, ColumnsOf(create)) << table;
-  }
+  ASSERT_NO_FATAL_FAILURE(PyxTest::ExpectSchemaOfTheTexts(m_path, SchemaTexts::LaserFlash(), 21));
+  PyxTest::RawDb mine(m_path);
   // A key, an index and a relation, read the engine's way.
   EXPECT_EQ(mine.Rows("SELECT \"unique\" FROM pragma_index_list('Layer') WHERE name = 'PK_Layer'"), Rows{{"1"}});
   EXPECT_EQ(mine.Rows("SELECT name FROM pragma_index_info('IX_Mment_IdMetaMm_nIndex')"),
