@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/error_object.h"
 #include "lfa_db.h"
 #include "platform/oledb/oledberr.h"
 #include "platform/win/error_info.h"
@@ -16,31 +17,11 @@
 namespace PydTest {
 namespace {
 
-// The description of the thread's error object, taking it; "<none>" when
-// there is none.
-std::string TakeErrorText() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK) return "<none>";
-  BSTR text = nullptr;
-  std::string description = "<no description>";
-  if (SUCCEEDED(info->GetDescription(&text))) description = Win::WideToFileName(std::u16string_view(text, SysStringLen(text)));
-  SysFreeString(text);
-  info->Release();
-  return description;
-}
+using PyxTest::PostStaleError;
 
-// Posts an error object that no call of the library made, so that a case
-// shows its text belongs to the call that failed.
-void PostStaleError() {
-  ICreateErrorInfo* create = nullptr;
-  ASSERT_EQ(CreateErrorInfo(&create), S_OK);
-  create->SetDescription(u"stale");
-  IErrorInfo* info = nullptr;
-  create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
-  SetErrorInfo(0, info);
-  info->Release();
-  create->Release();
-}
+// The description of the thread's error object, taking it, as file-name
+// bytes; "<none>" when there is none.
+std::string TakeErrorText() { return PyxTest::TakeErrorText(Win::WideToFileName); }
 
 struct Outcome {
   LONG hr = 0;  // from the exception, or from Open's answer

@@ -7,34 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "common/error_object.h"
 #include "platform/win/error_info.h"
+#include "platform/win/text.h"
 #include "test_db.h"
 
 namespace oledb_test {
 namespace {
 
 // The thread's error object's description, taking it; "<none>" without one.
-std::string TakeErrorText() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK) return "<none>";
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::string description = Win::WideToUtf8(std::u16string_view(text, SysStringLen(text)));
-  SysFreeString(text);
-  info->Release();
-  return description;
-}
+std::string TakeErrorText() { return PyxTest::TakeErrorText(Win::WideToUtf8); }
 
-void PostStale() {
-  ICreateErrorInfo* create = nullptr;
-  ASSERT_EQ(CreateErrorInfo(&create), S_OK);
-  create->SetDescription(u"stale");
-  IErrorInfo* info = nullptr;
-  create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
-  SetErrorInfo(0, info);
-  info->Release();
-  create->Release();
-}
+void PostStale() { PyxTest::PostStaleError(); }
 
 TEST(ErrorObject, EveryFailureLeavesItsText) {
   TempDir dir;
