@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/archive_bytes.h"
+#include "common/id_classes.h"
 #include "hxd/typed_ids.h"
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cexception.h"
@@ -26,11 +27,7 @@ using PyxTest::LoadCause;
 using PyxTest::Store;
 
 TEST(HxdTypedIds, RuntimeClassesCarryTheNamespace) {
-  struct Case {
-    const char* name;
-    CRuntimeClass* cls;
-    CRuntimeClass* base;
-  } cases[] = {
+  const PyxTest::IdClassCase cases[] = {
       {"Hxd::CIID_Mment", RUNTIME_CLASS(CIID_Mment), RUNTIME_CLASS(DbGen::CID)},
       {"Hxd::CIID_TempStep", RUNTIME_CLASS(CIID_TempStep), RUNTIME_CLASS(CIID_Mment)},
       {"Hxd::CIID_SubStep", RUNTIME_CLASS(CIID_SubStep), RUNTIME_CLASS(CIID_TempStep)},
@@ -41,20 +38,12 @@ TEST(HxdTypedIds, RuntimeClassesCarryTheNamespace) {
       {"Hxd::CIID_MatData", RUNTIME_CLASS(CIID_MatData), RUNTIME_CLASS(DbGen::CID)},
       {"Hxd::CIID_MetaMm", RUNTIME_CLASS(CIID_MetaMm), RUNTIME_CLASS(DbGen::CID)},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_STREQ(c.cls->m_lpszClassName, c.name);
-    EXPECT_EQ(c.cls->m_wSchema, 0u);
-    EXPECT_EQ(c.cls->m_pBaseClass, c.base);
-    EXPECT_EQ(CRuntimeClass::FromName(c.name), c.cls) << "registered when the library loads";
+    PyxTest::ExpectIdClass(c);
     // The laser-flash class of the same table is another class.
     EXPECT_NE(CRuntimeClass::FromName(c.name + 5), c.cls);
     EXPECT_NE(CRuntimeClass::FromName(c.name + 5), nullptr);
-    CObject* object = c.cls->CreateObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetRuntimeClass(), c.cls);
-    EXPECT_TRUE(static_cast<DbGen::CID*>(object)->IsUnknown());
-    delete object;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/archive_bytes.h"
+#include "common/id_classes.h"
 #include "platform/mfc/carchive.h"
 #include "platform/mfc/cexception.h"
 #include "platform/mfc/cfile.h"
@@ -128,11 +129,7 @@ TEST(PydTypedIds, HashFormula) {
 }
 
 TEST(PydTypedIds, RuntimeClasses) {
-  struct Case {
-    const char* name;
-    CRuntimeClass* cls;
-    CRuntimeClass* base;
-  } cases[] = {
+  const PyxTest::IdClassCase cases[] = {
       {"CIID_Mment", RUNTIME_CLASS(CIID_Mment), RUNTIME_CLASS(DbGen::CID)},
       {"CIID_TempStep", RUNTIME_CLASS(CIID_TempStep), RUNTIME_CLASS(CIID_Mment)},
       {"CIID_SubStep", RUNTIME_CLASS(CIID_SubStep), RUNTIME_CLASS(CIID_TempStep)},
@@ -143,17 +140,9 @@ TEST(PydTypedIds, RuntimeClasses) {
       {"CIID_MatData", RUNTIME_CLASS(CIID_MatData), RUNTIME_CLASS(DbGen::CID)},
       {"CIID_MetaMm", RUNTIME_CLASS(CIID_MetaMm), RUNTIME_CLASS(DbGen::CID)},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_STREQ(c.cls->m_lpszClassName, c.name);
-    EXPECT_EQ(c.cls->m_wSchema, 0u);
-    EXPECT_EQ(c.cls->m_pBaseClass, c.base);
-    EXPECT_EQ(CRuntimeClass::FromName(c.name), c.cls) << "registered when the library loads";
-    CObject* object = c.cls->CreateObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetRuntimeClass(), c.cls);
-    EXPECT_TRUE(static_cast<DbGen::CID*>(object)->IsUnknown());
-    delete object;
+    PyxTest::ExpectIdClass(c);
   }
 }
 
