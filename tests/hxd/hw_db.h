@@ -16,6 +16,7 @@
 
 #include "common/model_db.h"
 #include "common/note.h"
+#include "common/open_accessor.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/object.h"
@@ -28,45 +29,11 @@
 
 namespace HxdTest {
 
-class Accessor : public Hxd::CDatabaseAccessor {
+class Accessor : public PyxTest::OpenAccessor<Hxd::CDatabaseAccessor> {
  public:
-  explicit Accessor(bool bCreateTables = true) : Hxd::CDatabaseAccessor(bCreateTables) {}
-
-  using Hxd::CDatabaseAccessor::Close;
-  using Hxd::CDatabaseAccessor::GetDatabaseId;
-  using Hxd::CDatabaseAccessor::IsOpen;
-  using Hxd::CDatabaseAccessor::Open;
+  using OpenAccessor::OpenAccessor;
 
   using Hxd::CDatabaseAccessor::Tab_KroHoxDbVersion;
-  using Hxd::CDatabaseAccessor::Tab_Layer;
-  using Hxd::CDatabaseAccessor::Tab_MatData;
-  using Hxd::CDatabaseAccessor::Tab_MatDataPoints;
-  using Hxd::CDatabaseAccessor::Tab_Material;
-  using Hxd::CDatabaseAccessor::Tab_MetaMm;
-  using Hxd::CDatabaseAccessor::Tab_Mment;
-  using Hxd::CDatabaseAccessor::Tab_ResultSet;
-  using Hxd::CDatabaseAccessor::Tab_Sample;
-  using Hxd::CDatabaseAccessor::Tab_Shot;
-  using Hxd::CDatabaseAccessor::Tab_ShotPoints;
-  using Hxd::CDatabaseAccessor::Tab_SubStep;
-  using Hxd::CDatabaseAccessor::Tab_TempStep;
-
-  using Hxd::CDatabaseAccessor::GetIdSubStep;
-  using Hxd::CDatabaseAccessor::GetIdTempStep;
-  using Hxd::CDatabaseAccessor::GetMatDataIDStatPtr;
-  using Hxd::CDatabaseAccessor::GetMaterialIdsForMatData;
-  using Hxd::CDatabaseAccessor::GetShotPoints;
-  using Hxd::CDatabaseAccessor::GetShotResultSet;
-
-  using Hxd::CDatabaseAccessor::CheckVersionTableExistence;
-  using Hxd::CDatabaseAccessor::CreateVersionTableObject;
-  using Hxd::CDatabaseAccessor::GetDefaultMsgCaption;
-
-  using Hxd::CDatabaseAccessor::InsertBlobObject;
-
-  const CArrTables& Tables() const { return m_arrTables; }
-  const CArrBlobTables& BlobTables() const { return m_arrBlobTables; }
-  ATL::CSession* Session() const { return m_pSession; }
 };
 
 using PyxTest::Date;

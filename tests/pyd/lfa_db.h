@@ -16,6 +16,7 @@
 
 #include "common/model_db.h"
 #include "common/note.h"
+#include "common/open_accessor.h"
 #include "dbgen/exception.h"
 #include "dbgen/init.h"
 #include "dbgen/object.h"
@@ -28,44 +29,17 @@
 
 namespace PydTest {
 
-class Accessor : public Pyd::CDatabaseAccessor {
+class Accessor : public PyxTest::OpenAccessor<Pyd::CDatabaseAccessor> {
  public:
-  explicit Accessor(bool bCreateTables = true) : Pyd::CDatabaseAccessor(bCreateTables) {}
+  using OpenAccessor::OpenAccessor;
 
-  using Pyd::CDatabaseAccessor::Close;
-  using Pyd::CDatabaseAccessor::GetDatabaseId;
   using Pyd::CDatabaseAccessor::GetDbOpenParams;
-  using Pyd::CDatabaseAccessor::IsOpen;
-  using Pyd::CDatabaseAccessor::Open;
 
   using Pyd::CDatabaseAccessor::Tab_KroPyxDbVersion;
-  using Pyd::CDatabaseAccessor::Tab_Layer;
-  using Pyd::CDatabaseAccessor::Tab_MatData;
-  using Pyd::CDatabaseAccessor::Tab_MatDataPoints;
-  using Pyd::CDatabaseAccessor::Tab_Material;
-  using Pyd::CDatabaseAccessor::Tab_MetaMm;
-  using Pyd::CDatabaseAccessor::Tab_Mment;
-  using Pyd::CDatabaseAccessor::Tab_ResultSet;
-  using Pyd::CDatabaseAccessor::Tab_Sample;
-  using Pyd::CDatabaseAccessor::Tab_Shot;
-  using Pyd::CDatabaseAccessor::Tab_ShotPoints;
-  using Pyd::CDatabaseAccessor::Tab_SubStep;
-  using Pyd::CDatabaseAccessor::Tab_TempStep;
 
-  using Pyd::CDatabaseAccessor::GetIdSubStep;
-  using Pyd::CDatabaseAccessor::GetIdTempStep;
-  using Pyd::CDatabaseAccessor::GetMatDataIDStatPtr;
-  using Pyd::CDatabaseAccessor::GetMaterialIdsForMatData;
-  using Pyd::CDatabaseAccessor::GetShotPoints;
-  using Pyd::CDatabaseAccessor::GetShotResultSet;
-
-  using Pyd::CDatabaseAccessor::CheckVersionTableExistence;
-  using Pyd::CDatabaseAccessor::CreateVersionTableObject;
   using Pyd::CDatabaseAccessor::GetDataFromVersionTable;
-  using Pyd::CDatabaseAccessor::GetDefaultMsgCaption;
 
   using Pyd::CDatabaseAccessor::GetBlobObject;
-  using Pyd::CDatabaseAccessor::InsertBlobObject;
   using Pyd::CDatabaseAccessor::IsBlobObject;
   using Pyd::CDatabaseAccessor::ModifyBlobObject;
 
@@ -87,10 +61,6 @@ class Accessor : public Pyd::CDatabaseAccessor {
   using Pyd::CDatabaseAccessor::OpenComplexRowset_ShotPoints;
   using Pyd::CDatabaseAccessor::OpenComplexRowset_SubStep;
   using Pyd::CDatabaseAccessor::OpenComplexRowset_TempStep;
-
-  const CArrTables& Tables() const { return m_arrTables; }
-  const CArrBlobTables& BlobTables() const { return m_arrBlobTables; }
-  ATL::CSession* Session() const { return m_pSession; }
 };
 
 using PyxTest::Date;
