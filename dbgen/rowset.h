@@ -136,9 +136,11 @@ void _CollectKeys(CRowSet<R>& rs, CArrayEx2<K, const K&, K>* pKeys) {
     if (!_MoveToNextRow(rs)) return;
     const HRESULT hr = rs.GetData(1);
     if (FAILED(hr)) ThrowException(hr);
-    K key;
-    R::ExchangeKey(rs, key, true);
-    pKeys->Add(key);
+    // The new element is the key that the row fills: appended as Add would
+    // append it (same growth), without a key built and copied beside it.
+    const int n = static_cast<int>(pKeys->GetSize());
+    pKeys->SetSize(n + 1, -1);
+    R::ExchangeKey(rs, (*pKeys)[n], true);
   }
 }
 

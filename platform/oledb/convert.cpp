@@ -14,8 +14,15 @@
 namespace Oledb {
 namespace {
 
+// Eight bytes at a time: every text column of every row passes here.
 bool IsAscii(const unsigned char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i)
     if (p[i] & 0x80) return false;
   return true;
 }

@@ -29,12 +29,34 @@ GUID FromBytes(const unsigned char b[16]) {
   return g;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Identifiers are parsed and formatted for every key and link a row read
+// delivers, so both go through tables: the value of each hex digit (-1 for
+// any other character), and the two digits of each byte.
+struct HexTables {
+  signed char value[256];
+  char upper[256][2];
+  char lower[256][2];
+  constexpr HexTables() : value(), upper(), lower() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int d = 0; d < 10; ++d) value['0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+      value['a' + d] = static_cast<signed char>(10 + d);
+      value['A' + d] = static_cast<signed char>(10 + d);
+    }
+    const char* up = "0123456789ABCDEF";
+    const char* low = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      upper[b][0] = up[b >> 4];
+      upper[b][1] = up[b & 0xF];
+      lower[b][0] = low[b >> 4];
+      lower[b][1] = low[b & 0xF];
+    }
+  }
+};
+constexpr HexTables kHex;
+
+// Where the 16 bytes stand in the 36 characters of the 8-4-4-4-12 form.
+constexpr int kBytePos[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
 }  // namespace
 
@@ -140,18 +162,13 @@ bool CAuxUUID::Parse(const char* text, GUID& guid) {
     n -= 2;
   }
   if (n != kStdTextLength) return false;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
   unsigned char bytes[16];
-  int b = 0;
-  for (std::size_t i = 0; i < n;) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return false;
-      ++i;
-      continue;
-    }
-    const int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[b++] = static_cast<unsigned char>(hi << 4 | lo);
-    i += 2;
+  for (int b = 0; b < 16; ++b) {
+    const int hi = kHex.value[static_cast<unsigned char>(text[kBytePos[b]])];
+    const int lo = kHex.value[static_cast<unsigned char>(text[kBytePos[b] + 1])];
+    if ((hi | lo) < 0) return false;
+    bytes[b] = static_cast<unsigned char>(hi << 4 | lo);
   }
   guid = FromBytes(bytes);
   return true;
@@ -162,45 +179,23 @@ void CAuxUUID::Set(const GUID& guid) {
   UpdateTexts();
 }
 
-namespace {
-
-// `digits` hex digits of `value`, most significant first.
-char* PutHex(char* out, unsigned long value, int digits, const char* alphabet) {
-  for (int i = digits - 1; i >= 0; --i) {
-    out[i] = alphabet[value & 0xF];
-    value >>= 4;
-  }
-  return out + digits;
-}
-
-// The 36 characters 8-4-4-4-12 of `g` and a NUL (snprintf is several
-// times slower, and identifiers are formatted on every row read).
-void FormatGuid(const GUID& g, const char* alphabet, char* out) {
-  out = PutHex(out, g.Data1, 8, alphabet);
-  *out++ = '-';
-  out = PutHex(out, g.Data2, 4, alphabet);
-  *out++ = '-';
-  out = PutHex(out, g.Data3, 4, alphabet);
-  *out++ = '-';
-  for (int i = 0; i < 8; ++i) {
-    if (i == 2) *out++ = '-';
-    out = PutHex(out, g.Data4[i], 2, alphabet);
-  }
-  *out = '\0';
-}
-
-}  // namespace
-
 void CAuxUUID::UpdateTexts() {
   if (IsUnknown()) {
     m_text[0] = m_stdText[0] = '\0';
     return;
   }
-  FormatGuid(m_guid, "0123456789abcdef", m_stdText);
+  unsigned char bytes[16];
+  ToBytes(m_guid, bytes);
+  char* upper = m_text + 1;
   m_text[0] = '{';
-  FormatGuid(m_guid, "0123456789ABCDEF", m_text + 1);
+  for (int p : {8, 13, 18, 23}) upper[p] = m_stdText[p] = '-';
+  for (int b = 0; b < 16; ++b) {
+    std::memcpy(upper + kBytePos[b], kHex.upper[bytes[b]], 2);
+    std::memcpy(m_stdText + kBytePos[b], kHex.lower[bytes[b]], 2);
+  }
   m_text[kTextLength - 1] = '}';
   m_text[kTextLength] = '\0';
+  m_stdText[kStdTextLength] = '\0';
 }
 
 UINT HashKey(const CAuxUUID& id) {
