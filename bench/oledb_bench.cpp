@@ -250,10 +250,16 @@ struct Raw {
   explicit Raw(const std::string& file) {
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON", nullptr, nullptr,
+    // The provider's settings: write-ahead log, extra sync, foreign keys, and
+    // a checkpoint after each write transaction (Commit).
+    sqlite3_exec(db, "PRAGMA synchronous=EXTRA; PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON", nullptr, nullptr,
                  nullptr);
   }
   ~Raw() { sqlite3_close_v2(db); }
+  void Commit() {
+    Exec("COMMIT");
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
   void Exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -349,7 +355,7 @@ void MakeShotFile(const std::string& file, int rows) {
     sqlite3_reset(ins);
   }
   sqlite3_finalize(ins);
-  raw.Exec("COMMIT");
+  raw.Commit();
 }
 
 void FillShot(RowBuffer& row, int i) {
@@ -442,7 +448,7 @@ void BM_Insert_Raw(benchmark::State& state) {
       sqlite3_stmt* ins = r.Prepare("INSERT INTO Shot VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
       r.Exec("BEGIN IMMEDIATE");
       RawInserts(r, ins, 0, kRows);
-      r.Exec("COMMIT");
+      r.Commit();
       sqlite3_finalize(ins);
       state.PauseTiming();
     }
@@ -642,7 +648,7 @@ struct JoinFile {
       }
     }
     for (sqlite3_stmt* s : {mm, ts, ss, sh, bs}) sqlite3_finalize(s);
-    raw.Exec("COMMIT");
+    raw.Commit();
   }
 };
 JoinFile& SharedJoinFile() {

@@ -12,7 +12,8 @@
 // Both sides work on laser-flash files made by the library (same tables,
 // keys, indexes and relations). The raw side prepares each statement once
 // and binds and steps it per row, with the provider's connection settings
-// (rollback journal, full sync, foreign keys on).
+// (write-ahead log, extra sync, foreign keys on, a checkpoint after each
+// write transaction).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -248,7 +249,7 @@ void RawStore(RawDb& raw) {
     }
   }
   for (sqlite3_stmt* stmt : {sample, mment, step, sub, shot, points, result}) sqlite3_finalize(stmt);
-  raw.Exec("COMMIT");
+  raw.Commit();
 }
 
 // One file holding the measurement, shared by the reading cases.

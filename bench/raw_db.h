@@ -1,6 +1,7 @@
 // The raw SQLite side of the benchmarks: one connection with the settings
-// the provider uses (rollback journal, full sync, foreign keys, busy wait),
-// so that both sides pay for the same durability.
+// the provider uses (write-ahead log, extra sync, foreign keys, busy wait, a
+// checkpoint after each write transaction), so that both sides pay for the
+// same durability.
 #pragma once
 
 #include <sqlite3.h>
@@ -14,8 +15,8 @@ struct RawDb {
   explicit RawDb(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       throw std::runtime_error("raw open failed");
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
+    Exec("PRAGMA synchronous=EXTRA");
+    Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA foreign_keys=ON");
     sqlite3_busy_timeout(db, 5000);
   }
@@ -23,6 +24,13 @@ struct RawDb {
   void Exec(const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string("raw: ") + sqlite3_errmsg(db));
+  }
+  // Commits and copies the log into the file, as the provider does when a
+  // write transaction ends.
+  void Commit() {
+    Exec("COMMIT");
+    int log = -1, copied = -1;
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
   }
   sqlite3_stmt* Prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;

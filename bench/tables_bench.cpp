@@ -18,8 +18,9 @@
 // peak memory of the call against the size of its result.
 //
 // The raw side prepares each statement once and binds and steps it per row,
-// with the provider's connection settings (rollback journal, full sync,
-// foreign keys on); it builds no library object. Both sides read and rewrite
+// with the provider's connection settings (write-ahead log, extra sync,
+// foreign keys on, a checkpoint after each write transaction); it builds no
+// library object. Both sides read and rewrite
 // the same file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -330,7 +331,7 @@ const std::string& FilledFile() {
       sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);
-    raw.Exec("COMMIT");
+    raw.Commit();
     return p;
   }();
   return path;
@@ -386,7 +387,7 @@ void Raw_Insert(benchmark::State& state) {
         sqlite3_reset(stmt);
       }
       sqlite3_finalize(stmt);
-      raw.Exec("COMMIT");
+      raw.Commit();
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -471,7 +472,7 @@ void Raw_Modify(benchmark::State& state) {
       if (sqlite3_step(stmt) != SQLITE_DONE || sqlite3_changes(raw.db) != 1) throw std::runtime_error("raw modify");
       sqlite3_reset(stmt);
     }
-    raw.Exec("COMMIT");
+    raw.Commit();
   }
   sqlite3_finalize(stmt);
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -539,7 +540,7 @@ void Raw_InsertCurves(benchmark::State& state) {
         sqlite3_reset(stmt);
       }
       sqlite3_finalize(stmt);
-      raw.Exec("COMMIT");
+      raw.Commit();
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -592,7 +593,7 @@ void Raw_GetTx(benchmark::State& state) {
   for (auto _ : state) {
     raw.Exec("BEGIN IMMEDIATE");
     RawGetShots(raw, stmt);
-    raw.Exec("COMMIT");
+    raw.Commit();
   }
   sqlite3_finalize(stmt);
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -613,7 +614,7 @@ const std::string& CurvesFile() {
       RawDb::Step(stmt);
     }
     sqlite3_finalize(stmt);
-    raw.Exec("COMMIT");
+    raw.Commit();
     return p;
   }();
   return path;
@@ -655,7 +656,7 @@ void RawGetCurves(benchmark::State& state, bool inTransaction) {
       sqlite3_reset(stmt);
       sum += curve[kPoints - 1].y;
     }
-    if (inTransaction) raw.Exec("COMMIT");
+    if (inTransaction) raw.Commit();
     benchmark::DoNotOptimize(sum);
   }
   sqlite3_finalize(stmt);
@@ -673,10 +674,14 @@ void Raw_GetCurvesTx(benchmark::State& state) { RawGetCurves(state, true); }
 
 struct CppDb {
   explicit CppDb(const std::string& path) : db(path, SQLite::OPEN_READWRITE) {
-    db.exec("PRAGMA journal_mode=DELETE");
-    db.exec("PRAGMA synchronous=FULL");
+    db.exec("PRAGMA synchronous=EXTRA");
+    db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA foreign_keys=ON");
     db.setBusyTimeout(5000);
+  }
+  void Commit() {
+    db.exec("COMMIT");
+    db.exec("PRAGMA wal_checkpoint(PASSIVE)");
   }
   SQLite::Database db;
 };
@@ -712,7 +717,7 @@ void Cpp_Insert(benchmark::State& state) {
         st.exec();
         st.reset();
       }
-      cpp.db.exec("COMMIT");
+      cpp.Commit();
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -754,7 +759,7 @@ void Cpp_GetTx(benchmark::State& state) {
   for (auto _ : state) {
     cpp.db.exec("BEGIN IMMEDIATE");
     CppGetShots(st);
-    cpp.db.exec("COMMIT");
+    cpp.Commit();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -775,7 +780,7 @@ void Cpp_Modify(benchmark::State& state) {
       if (st.exec() != 1) throw std::runtime_error("cpp modify");
       st.reset();
     }
-    cpp.db.exec("COMMIT");
+    cpp.Commit();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -812,7 +817,7 @@ void Cpp_InsertCurves(benchmark::State& state) {
         st.exec();
         st.reset();
       }
-      cpp.db.exec("COMMIT");
+      cpp.Commit();
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -837,7 +842,7 @@ void CppGetCurves(benchmark::State& state, bool inTransaction) {
       st.reset();
       sum += curve[kPoints - 1].y;
     }
-    if (inTransaction) cpp.db.exec("COMMIT");
+    if (inTransaction) cpp.Commit();
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kCurves);
@@ -913,7 +918,7 @@ std::string ItemsFile(int rows) {
     RawDb::Step(stmt);
   }
   sqlite3_finalize(stmt);
-  raw.Exec("COMMIT");
+  raw.Commit();
   return path;
 }
 
