@@ -248,7 +248,7 @@ struct Provider {
 struct Raw {
   sqlite3* db = nullptr;
   explicit Raw(const std::string& file) {
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 10000);
     // The provider's settings: write-ahead log, extra sync, foreign keys, and
     // a checkpoint after each write transaction (Commit).

@@ -1,7 +1,7 @@
 // The raw SQLite side of the benchmarks: one connection with the settings
-// the provider uses (write-ahead log, extra sync, foreign keys, busy wait, a
-// checkpoint after each write transaction), so that both sides pay for the
-// same durability.
+// the provider uses (no connection mutex, write-ahead log, extra sync,
+// foreign keys, busy wait, a checkpoint after each write transaction), so
+// that both sides pay for the same durability.
 #pragma once
 
 #include <sqlite3.h>
@@ -13,7 +13,7 @@ namespace Bench {
 
 struct RawDb {
   explicit RawDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       throw std::runtime_error("raw open failed");
     Exec("PRAGMA synchronous=EXTRA");
     Exec("PRAGMA journal_mode=WAL");

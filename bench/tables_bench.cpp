@@ -18,9 +18,9 @@
 // peak memory of the call against the size of its result.
 //
 // The raw side prepares each statement once and binds and steps it per row,
-// with the provider's connection settings (write-ahead log, extra sync,
-// foreign keys on, a checkpoint after each write transaction); it builds no
-// library object. Both sides read and rewrite
+// with the provider's connection settings (no connection mutex, write-ahead
+// log, extra sync, foreign keys on, a checkpoint after each write
+// transaction); it builds no library object. Both sides read and rewrite
 // the same file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -673,7 +673,7 @@ void Raw_GetCurvesTx(benchmark::State& state) { RawGetCurves(state, true); }
 #ifdef PYX_BENCH_SQLITECPP
 
 struct CppDb {
-  explicit CppDb(const std::string& path) : db(path, SQLite::OPEN_READWRITE) {
+  explicit CppDb(const std::string& path) : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX) {
     db.exec("PRAGMA synchronous=EXTRA");
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA foreign_keys=ON");
