@@ -1069,7 +1069,11 @@ void PrintKeyScaling() {
   std::printf("\nGetKeys of identifier keys inserted in random order (best of 3 calls in a fresh process)\n");
   std::printf("%-10s %12s %12s %9s %14s %14s %9s\n", "rows", "lib ns/key", "raw ns/key", "ratio", "peak (bytes)",
               "result (bytes)", "peak/res");
+  // PYX_BENCH_KEYS_MAX=<rows> leaves out the larger tables (a listing that
+  // grows in quadratic time would take hours at a million keys).
+  const char* max = getenv("PYX_BENCH_KEYS_MAX");
   for (int rows : {1000, 100000, 1000000}) {
+    if (max && *max && rows > std::atoi(max)) continue;
     const std::string path = ItemsFile(rows);
     const ChildReport lib = RunChild("lib-keys", path, 4), raw = RunChild("raw-keys", path, 4);
     std::printf("%-10d %12.1f %12.1f %8.2fx %14lld %14lld %8.2fx\n", rows, lib.best * 1e9 / rows,
