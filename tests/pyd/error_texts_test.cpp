@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/error_object.h"
+#include "common/fault_vfs.h"
+#include "dbgen/transaction.h"
 #include "lfa_db.h"
 #include "platform/oledb/oledberr.h"
 #include "platform/win/error_info.h"
@@ -33,7 +35,9 @@ struct Outcome {
 Outcome AsHostSeesIt(const std::function<void(LONG*)>& action) {
   PostStaleError();
   Outcome outcome;
-  outcome.hr = HrOf([&] { action(&outcome.hr); });
+  LONG answered = 0;
+  const LONG thrown = HrOf([&] { action(&answered); });
+  outcome.hr = thrown != 0 ? thrown : answered;
   if (outcome.hr == 0) return outcome;
   outcome.text = TakeErrorText();
   EXPECT_EQ(TakeErrorText(), "<none>") << "the object is taken by the first read";
@@ -113,6 +117,56 @@ TEST_F(ErrorTextsTest, ABusyFileCarriesTheEngineText) {
   sqlite3_close(other);
   EXPECT_EQ(outcome.hr, E_FAIL) << std::hex << outcome.hr;
   EXPECT_EQ(outcome.text, "database is locked");
+}
+
+// A commit the engine refuses (every sync fails): the host reads the
+// engine's reason, not the text of what the library did after it to make
+// sure nothing stays pending.
+class RefusedCommitTextsTest : public testing::Test {
+ protected:
+  fault_vfs::Scope m_faults;  // installed before any connection opens
+  PyxTest::TempDir m_dir;
+};
+
+TEST_F(RefusedCommitTextsTest, ARefusedCommitCarriesTheEngineText) {
+  ASSERT_TRUE(DbGen::Init());
+  const std::string made = m_dir.File("made.db");
+  const std::string fresh = m_dir.File("fresh.db");
+  PyxTest::CreateEmptyFile(made);
+  PyxTest::CreateEmptyFile(fresh);
+  {
+    Accessor maker;
+    DbGen::CI_DbOpenParams params;
+    ASSERT_EQ(HrOf([&] { maker.InitMsJetFile(made.c_str(), params); }), 0);
+  }
+  const auto refused = [](const char* name, const std::function<void(LONG*)>& action) {
+    SCOPED_TRACE(name);
+    fault_vfs::FailFrom(fault_vfs::Op::Sync, 1);
+    const Outcome outcome = AsHostSeesIt(action);
+    fault_vfs::Reset();
+    EXPECT_EQ(outcome.hr, XACT_E_COMMITFAILED) << std::hex << outcome.hr;
+    EXPECT_EQ(outcome.text, "disk I/O error");
+  };
+  refused("schema creation", [&](LONG*) {
+    Accessor maker;
+    DbGen::CI_DbOpenParams params;
+    maker.InitMsJetFile(fresh.c_str(), params);
+  });
+  refused("Open's re-keying", [&](LONG* hr) { OpenAsHost(made, hr); });
+
+  Accessor host;
+  DbGen::CI_DbOpenParams params;
+  host.InitMsJetFile(made.c_str(), params);
+  ASSERT_TRUE(host.Open(params, nullptr));
+  refused("host transaction", [&](LONG*) {
+    DbGen::CI_Transaction transaction(host, nullptr);
+    Pyd::DSample record;
+    record.strName = "Disc";
+    host.Tab_Sample()->Insert(Pyd::KSample(CAuxUUID()), record, &transaction);
+    transaction.Commit();
+  });
+  host.Close();
+  DbGen::Exit();
 }
 
 }  // namespace
