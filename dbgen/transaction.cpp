@@ -2,6 +2,7 @@
 
 #include "dbgen/exception.h"
 #include "platform/atl/atldbcli.h"
+#include "platform/win/error_info.h"
 
 namespace DbGen {
 
@@ -48,8 +49,14 @@ void CTransaction::Commit() {
   if (SUCCEEDED(hr)) return;
   // A refused commit is a failure of the work: nothing of it may stay
   // pending on the session (the provider rolls back itself; this abort
-  // makes sure whatever it answered), and the caller is told.
+  // makes sure whatever it answered), and the caller is told. The commit's
+  // error object stays the thread's: it says why, and the abort, refused
+  // when nothing is left to roll back, would post its own.
+  IErrorInfo* why = nullptr;
+  GetErrorInfo(0, &why);
   m_pSession->Abort(nullptr, FALSE, FALSE);
+  SetErrorInfo(0, why);
+  if (why != nullptr) why->Release();
   ThrowException(hr);
 }
 

@@ -63,15 +63,6 @@ const char* Name(Mode mode) {
   return "?";
 }
 
-// Known open, in the provider's write-ahead log: a commit whose sync fails
-// while the disk keeps failing is reported as failed and rolled back in the
-// engine, but its frames stay in the log file; the next program that opens
-// the file rebuilds the log index from the file and takes them as committed.
-// The run said "failed" and the measurement is there. Counted and shown in
-// the figures instead of failing the test, until the provider makes such
-// frames unrecoverable.
-bool KnownGhostCommit(const Case& c) { return c.mode == Mode::Dying && c.op == Op::Sync; }
-
 void Remove(const std::string& path) {
   std::error_code ignored;
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ignored);
@@ -156,7 +147,7 @@ TEST_P(DiskFaults, EveryRunStoresAllOrNothingAndSaysWhichAndTheNextRunStores) {
   ASSERT_NE(before, after);
   ASSERT_GT(calls, 0);
 
-  long runs = 0, injected = 0, refused = 0, stored = 0, ghosts = 0;
+  long runs = 0, injected = 0, refused = 0, stored = 0;
   for (long n = 1; n <= calls; ++n) {
     SCOPED_TRACE(std::string(Name(c.op)) + " " + std::to_string(n) + " of " + std::to_string(calls));
     Copy(m_base, m_file);
@@ -202,8 +193,6 @@ TEST_P(DiskFaults, EveryRunStoresAllOrNothingAndSaysWhichAndTheNextRunStores) {
     const std::string state = FileState(m_file);
     if (report.ok) {
       ASSERT_EQ(state, after) << "reported as stored";
-    } else if (state == after && KnownGhostCommit(c)) {
-      ++ghosts;  // see KnownGhostCommit
     } else {
       ASSERT_EQ(state, before) << "reported as failed (0x" << std::hex << report.hr << ")";
     }
@@ -214,9 +203,8 @@ TEST_P(DiskFaults, EveryRunStoresAllOrNothingAndSaysWhichAndTheNextRunStores) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
-      "[figures] %s %s %s: %ld calls, %ld runs, %ld failures injected, %ld refused, %ld stored, %ld refused but "
-      "found stored later, %.1f s\n",
-      Name(c.work), Name(c.op), Name(c.mode), calls, runs, injected, refused, stored, ghosts, seconds);
+      "[figures] %s %s %s: %ld calls, %ld runs, %ld failures injected, %ld refused, %ld stored, %.1f s\n",
+      Name(c.work), Name(c.op), Name(c.mode), calls, runs, injected, refused, stored, seconds);
 }
 
 std::vector<Case> AllCases() {
