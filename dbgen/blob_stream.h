@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dbgen/exception.h"
@@ -116,7 +117,7 @@ inline void _BlobArraySize(Aux::CMemArchiver& image, int count) { image.SetSize(
 inline int _BlobArrayCount(const Aux::CMemArchiver& image) { return static_cast<int>(image.GetSize()); }
 inline void* _BlobArrayData(Aux::CMemArchiver& image) { return image.GetData(); }
 inline const void* _BlobArrayData(const Aux::CMemArchiver& image) { return image.GetData(); }
-inline void _BlobArrayTake(Aux::CMemArchiver& image, Aux::CMemArchiver& filled) { image = filled; }
+inline void _BlobArrayTake(Aux::CMemArchiver& image, Aux::CMemArchiver& filled) { image = std::move(filled); }
 template <>
 inline constexpr int _BlobArrayElementBytes<Aux::CMemArchiver>() {
   return 1;

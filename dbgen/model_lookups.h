@@ -69,7 +69,7 @@ template <class K, class D, class Tab>
 void _GetShotResultSet(Tab* results, const CAuxUUID& shot, CArrBytes& bytes, Aux::CStringEx& version) {
   D record;
   results->Get(K(shot), &record);
-  bytes = record.blobData;
+  bytes.SwapElements(record.blobData);  // the record's block, not a copy of it
   version = record.strVersion;
 }
 
@@ -78,9 +78,9 @@ void _GetShotResultSet(Tab* results, const CAuxUUID& shot, CArrBytes& bytes, Aux
 template <class K, class D, class Tab, class Type>
 void _GetShotPoints(Tab* curves, const CAuxUUID& shot, Type type, CArrFltPoints& points) {
   // The table reads into its own record type; the caller's array takes the
-  // curve only when the row exists.
+  // curve's elements (no copy) only when the row exists.
   D curve;
-  if (curves->Get(K(shot, type), &curve)) points = curve;
+  if (curves->Get(K(shot, type), &curve)) points.SwapElements(curve);
 }
 
 // Appends the identifier Id of every Material row whose link (*pStatus,

@@ -27,8 +27,11 @@ constexpr std::size_t kStringChunk = 1u << 16;
 }  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufSize, void*) : m_pFile(file), m_nMode(mode) {
-  m_buffer.resize(std::size_t(std::max(bufSize, 128)));
-  if (IsStoring()) m_nMax = m_buffer.size();
+  // Not zero-filled: no byte of the buffer is read before it was written
+  // (storing) or filled from the file (loading).
+  m_nBufSize = std::size_t(std::max(bufSize, 128));
+  m_buffer.reset(new BYTE[m_nBufSize]);
+  if (IsStoring()) m_nMax = m_nBufSize;
   if (file) m_strFileName = file->GetFilePath();
 }
 
@@ -62,19 +65,19 @@ BOOL CArchive::IsBufferEmpty() const { return IsLoading() ? m_nCur == m_nMax : m
 
 void CArchive::WriteRaw(const void* data, UINT count) {
   const BYTE* p = static_cast<const BYTE*>(data);
-  if (count <= m_buffer.size() - m_nCur) {
-    std::memcpy(m_buffer.data() + m_nCur, p, count);
+  if (count <= m_nBufSize - m_nCur) {
+    std::memcpy(m_buffer.get() + m_nCur, p, count);
     m_nCur += count;
     return;
   }
   if (m_nCur) {
-    m_pFile->Write(m_buffer.data(), UINT(m_nCur));
+    m_pFile->Write(m_buffer.get(), UINT(m_nCur));
     m_nCur = 0;
   }
-  if (count >= m_buffer.size()) {
+  if (count >= m_nBufSize) {
     m_pFile->Write(p, count);
   } else {
-    std::memcpy(m_buffer.data(), p, count);
+    std::memcpy(m_buffer.get(), p, count);
     m_nCur = count;
   }
 }
@@ -90,7 +93,7 @@ void CArchive::Flush() {
     if (m_nCur) {
       const std::size_t n = m_nCur;
       m_nCur = 0;
-      m_pFile->Write(m_buffer.data(), UINT(n));
+      m_pFile->Write(m_buffer.get(), UINT(n));
     }
   } else {
     const std::size_t unread = m_nMax - m_nCur;
@@ -107,7 +110,7 @@ void CArchive::Close() {
 void CArchive::Abort() {
   m_pFile = nullptr;
   m_nCur = 0;
-  m_nMax = IsStoring() ? m_buffer.size() : 0;
+  m_nMax = IsStoring() ? m_nBufSize : 0;
 }
 
 // Loading ------------------------------------------------------------------
@@ -115,11 +118,11 @@ void CArchive::Abort() {
 void CArchive::FillBuffer(UINT count) {
   if (m_nMax - m_nCur >= count) return;
   const std::size_t left = m_nMax - m_nCur;
-  std::memmove(m_buffer.data(), m_buffer.data() + m_nCur, left);
+  std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, left);
   m_nCur = 0;
   m_nMax = left;
   while (m_nMax < count) {
-    const UINT n = m_pFile->Read(m_buffer.data() + m_nMax, UINT(m_buffer.size() - m_nMax));
+    const UINT n = m_pFile->Read(m_buffer.get() + m_nMax, UINT(m_nBufSize - m_nMax));
     if (n == 0) Throw(CArchiveException::endOfFile);
     m_nMax += n;
   }
@@ -131,20 +134,20 @@ UINT CArchive::Read(void* buffer, UINT count) {
   UINT done = 0;
   const std::size_t buffered = std::min<std::size_t>(count, m_nMax - m_nCur);
   if (buffered) {
-    std::memcpy(p, m_buffer.data() + m_nCur, buffered);
+    std::memcpy(p, m_buffer.get() + m_nCur, buffered);
     m_nCur += buffered;
     done = UINT(buffered);
   }
   while (done < count) {
     const UINT want = count - done;
-    if (want >= m_buffer.size()) {
+    if (want >= m_nBufSize) {
       const UINT n = m_pFile->Read(p + done, want);
       if (n == 0) break;
       done += n;
     } else {
       if (!RefillBuffer()) break;
       const std::size_t n = std::min<std::size_t>(want, m_nMax);
-      std::memcpy(p + done, m_buffer.data(), n);
+      std::memcpy(p + done, m_buffer.get(), n);
       m_nCur = n;
       done += UINT(n);
     }
@@ -154,7 +157,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
 
 bool CArchive::RefillBuffer() {
   m_nCur = 0;
-  m_nMax = m_pFile->Read(m_buffer.data(), UINT(m_buffer.size()));
+  m_nMax = m_pFile->Read(m_buffer.get(), UINT(m_nBufSize));
   return m_nMax != 0;
 }
 
@@ -188,7 +191,7 @@ void CArchive::CheckRemaining(ULONGLONG bytes) {
   CArchive& CArchive::operator>>(TYPE& value) {       \
     CheckLoading();                                   \
     FillBuffer(sizeof(value));                        \
-    std::memcpy(&value, m_buffer.data() + m_nCur, sizeof(value)); \
+    std::memcpy(&value, m_buffer.get() + m_nCur, sizeof(value)); \
     m_nCur += sizeof(value);                          \
     return *this;                                     \
   }
@@ -309,8 +312,8 @@ BOOL CArchive::ReadString(CString& line) {
   bool any = false;
   for (;;) {
     if (m_nCur == m_nMax && !RefillBuffer()) break;
-    const BYTE* begin = m_buffer.data() + m_nCur;
-    const BYTE* end = m_buffer.data() + m_nMax;
+    const BYTE* begin = m_buffer.get() + m_nCur;
+    const BYTE* end = m_buffer.get() + m_nMax;
     const BYTE* nl = static_cast<const BYTE*>(std::memchr(begin, '\n', std::size_t(end - begin)));
     any = true;
     if (nl) {

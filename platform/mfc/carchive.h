@@ -174,7 +174,8 @@ class CArchive {
   CFile* m_pFile;
   UINT m_nMode;
   UINT m_nObjectSchema = 0xFFFFFFFFu;
-  std::vector<BYTE> m_buffer;
+  std::unique_ptr<BYTE[]> m_buffer;
+  std::size_t m_nBufSize = 0;
   std::size_t m_nCur = 0;  // next byte to use
   std::size_t m_nMax = 0;  // end of the valid bytes (loading) / of the buffer
   std::unordered_map<const void*, DWORD> m_storeMap;

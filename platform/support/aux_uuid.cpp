@@ -1,9 +1,15 @@
 #include "platform/support/aux_uuid.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/random.h>
 #include <uuid/uuid.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -57,6 +63,92 @@ constexpr HexTables kHex;
 
 // Where the 16 bytes stand in the 36 characters of the 8-4-4-4-12 form.
 constexpr int kBytePos[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+// New identifiers are random (version 4): every record with a link makes
+// one, so their bytes come from the kernel in bulk, 64 identifiers per
+// call, into a pool of the thread's own.
+//
+// A forked child must never hand out the bytes its parent had buffered (two
+// processes would make the same identifiers). The pool lives in a page that
+// the kernel wipes in a child (MADV_WIPEONFORK), where a wiped pool is an
+// empty one; and every fork through the C library moves a generation on
+// that each pool compares with its own, for kernels without wiping.
+constexpr int kPoolIds = 64;
+
+struct PoolPage {
+  unsigned left;       // identifiers not yet handed out; 0 also when wiped
+  unsigned generation; // g_forkGeneration when the pool was filled
+  unsigned char bytes[kPoolIds][16];
+};
+
+std::atomic<unsigned> g_forkGeneration{1};
+
+void OnForkChild() { g_forkGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+void RegisterForkHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, OnForkChild); });
+}
+
+// Fills `out` from the kernel's random source; false when it cannot.
+bool KernelRandom(unsigned char* out, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = getrandom(out, size, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+class IdPool {
+ public:
+  IdPool() {
+    RegisterForkHandler();
+    void* page = mmap(nullptr, sizeof(PoolPage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return;  // every identifier then comes from libuuid
+    madvise(page, sizeof(PoolPage), MADV_WIPEONFORK);  // where unknown, the generation guards
+    m_page = static_cast<PoolPage*>(page);
+  }
+  IdPool(const IdPool&) = delete;
+  IdPool& operator=(const IdPool&) = delete;
+  ~IdPool() {
+    if (m_page) munmap(m_page, sizeof(PoolPage));
+  }
+
+  // The 16 bytes of a new identifier, in text order, with the version and
+  // variant bits set.
+  void Next(unsigned char out[16]) {
+    const unsigned generation = g_forkGeneration.load(std::memory_order_relaxed);
+    if (!m_page || ((m_page->left == 0 || m_page->generation != generation) && !Refill(generation))) {
+      uuid_t u;
+      do {
+        uuid_generate(u);
+      } while (uuid_is_null(u));
+      std::memcpy(out, u, 16);
+      return;
+    }
+    const unsigned index = --m_page->left;
+    std::memcpy(out, m_page->bytes[index], 16);
+    std::memset(m_page->bytes[index], 0, 16);  // handed out once, kept nowhere
+    out[6] = static_cast<unsigned char>((out[6] & 0x0F) | 0x40);  // version 4
+    out[8] = static_cast<unsigned char>((out[8] & 0x3F) | 0x80);  // variant 10
+  }
+
+ private:
+  bool Refill(unsigned generation) {
+    m_page->left = 0;
+    if (!KernelRandom(&m_page->bytes[0][0], sizeof m_page->bytes)) return false;
+    m_page->generation = generation;
+    m_page->left = kPoolIds;
+    return true;
+  }
+
+  PoolPage* m_page = nullptr;
+};
 
 }  // namespace
 
@@ -117,11 +209,10 @@ bool CAuxUUID::IsUnknown() const { return IsEqualGUID(m_guid, GUID_NULL); }
 void CAuxUUID::SetUnknown() { Set(GUID_NULL); }
 
 CAuxUUID& CAuxUUID::CreateNew() {
-  uuid_t u;
-  do {
-    uuid_generate(u);
-  } while (uuid_is_null(u));  // never hand out the unknown value
-  Set(FromBytes(u));
+  thread_local IdPool pool;
+  unsigned char bytes[16];
+  pool.Next(bytes);  // never the unknown value: the version bits are set
+  Set(FromBytes(bytes));
   return *this;
 }
 

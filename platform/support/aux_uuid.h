@@ -1,8 +1,10 @@
 // CAuxUUID: a 128-bit unique identifier.
 //
-// A default-built CAuxUUID is a NEW identifier (libuuid); the one built from
-// the empty text is the unknown identifier, whose value is all zero
-// (GUID_NULL). libuuid never makes the all-zero value.
+// A default-built CAuxUUID is a NEW identifier: random (RFC 4122 version 4,
+// variant bits 10) from the kernel's random source, distinct across threads
+// and processes (a forked child never repeats its parent's); the one built
+// from the empty text is the unknown identifier, whose value is all zero
+// (GUID_NULL), which a new identifier never is.
 //
 // Forms (fixed; stored in databases, archives and the registry):
 // - Text (GetString): the registry form of a GUID, upper case, in braces,

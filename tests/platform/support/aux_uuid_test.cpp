@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/carchive.h"
@@ -79,6 +84,88 @@ TEST(AuxUUID, NewIdentifiersAreKnownAndDistinct) {
   id.SetUnknown();
   EXPECT_TRUE(id.IsUnknown());
   EXPECT_STREQ(id.GetString(), "");
+}
+
+// The texts of `count` new identifiers.
+std::vector<std::string> NewTexts(int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.emplace_back(CAuxUUID().GetStdString());
+  return texts;
+}
+
+TEST(AuxUUID, NewIdentifiersAreVersion4AndNeverRepeatAcrossThreads) {
+  // Many times the size of a thread's buffered identifiers, on four threads
+  // at once.
+  constexpr int kThreads = 4, kEach = 5000;
+  std::vector<std::vector<std::string>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back([&made, t] { made[t] = NewTexts(kEach); });
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> seen;
+  for (const auto& texts : made) {
+    for (const std::string& text : texts) {
+      ASSERT_EQ(text.size(), 36u);
+      ASSERT_EQ(text[14], '4') << text;                                 // version
+      ASSERT_NE(std::string("89ab").find(text[19]), std::string::npos) << text;  // variant
+      ASSERT_TRUE(seen.insert(text).second) << "repeated: " << text;
+    }
+  }
+  // Every bit outside version and variant is seen both set and clear.
+  unsigned char anySet[16] = {}, allSet[16];
+  std::memset(allSet, 0xFF, sizeof allSet);
+  for (const auto& texts : made) {
+    for (const std::string& text : texts) {
+      GUID g;
+      ASSERT_TRUE(CAuxUUID::Parse(text.c_str(), g));
+      const unsigned char b[16] = {BYTE(g.Data1 >> 24), BYTE(g.Data1 >> 16), BYTE(g.Data1 >> 8), BYTE(g.Data1),
+                                   BYTE(g.Data2 >> 8),  BYTE(g.Data2),       BYTE(g.Data3 >> 8), BYTE(g.Data3),
+                                   g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+                                   g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]};
+      for (int i = 0; i < 16; ++i) {
+        anySet[i] |= b[i];
+        allSet[i] &= b[i];
+      }
+    }
+  }
+  for (int i = 0; i < 16; ++i) {
+    const unsigned char fixed = i == 6 ? 0xF0 : (i == 8 ? 0xC0 : 0);
+    EXPECT_EQ(anySet[i] | fixed, 0xFF) << "byte " << i;
+    EXPECT_EQ(allSet[i] & ~fixed, 0) << "byte " << i;
+  }
+  EXPECT_EQ(anySet[6] & 0xF0, 0x40);
+  EXPECT_EQ(allSet[6] & 0xF0, 0x40);
+  EXPECT_EQ(anySet[8] & 0xC0, 0x80);
+  EXPECT_EQ(allSet[8] & 0xC0, 0x80);
+}
+
+TEST(AuxUUID, AForkedChildNeverRepeatsItsParentsIdentifiers) {
+  NewTexts(1);  // the parent now holds identifiers it has not handed out
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::string out;
+    for (const std::string& text : NewTexts(3)) out += text;
+    const bool written = write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  const std::vector<std::string> parent = NewTexts(3);
+  std::string got;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, std::size_t(n));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(got.size(), 3 * 36u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = got.substr(std::size_t(i) * 36, 36);
+    EXPECT_EQ(text[14], '4');
+    for (const std::string& mine : parent) EXPECT_NE(text, mine);
+  }
 }
 
 TEST(AuxUUID, OrderEqualityAndHashAgreeWithTheText) {
