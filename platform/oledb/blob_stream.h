@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "platform/win/unknown.h"
 
 namespace Oledb {
+
+// The memory that holds a stream's copy (blob_stream.cpp).
+struct BlobBlock;
 
 class BlobStream final : public ISequentialStream {
  public:
@@ -24,12 +26,13 @@ class BlobStream final : public ISequentialStream {
   // The stream is read-only: STG_E_ACCESSDENIED.
   HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
 
-  std::size_t Size() const { return m_data.size(); }
+  std::size_t Size() const { return m_size; }
 
  private:
-  ~BlobStream() = default;
+  ~BlobStream();
   std::atomic<ULONG> m_refs{1};
-  std::vector<std::uint8_t> m_data;
+  BlobBlock* m_block = nullptr;  // NULL for an empty stream
+  std::size_t m_size = 0;
   std::size_t m_pos = 0;
 };
 
