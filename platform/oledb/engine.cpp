@@ -11,6 +11,7 @@
 
 #include "platform/oledb/error_object.h"
 #include "platform/oledb/oledberr.h"
+#include "platform/oledb/rowset_state.h"
 
 namespace Oledb {
 
@@ -53,6 +54,9 @@ namespace {
 constexpr std::size_t kIdlePerText = 2;
 // Texts kept per connection before the cache starts over.
 constexpr std::size_t kMaxTexts = 512;
+// States of ended row sets kept for the next ones: a few row sets are open
+// at once as a rule.
+constexpr std::size_t kSpareRowsets = 4;
 }  // namespace
 
 ConnectionState::~ConnectionState() {
@@ -64,6 +68,19 @@ ConnectionState::~ConnectionState() {
     if (m_checkpointPending) TryCheckpoint();
     sqlite3_close_v2(db);
   }
+}
+
+std::unique_ptr<RowsetState> ConnectionState::NewRowsetState() {
+  if (m_spareRowsets.empty()) return std::make_unique<RowsetState>();
+  std::unique_ptr<RowsetState> state = std::move(m_spareRowsets.back());
+  m_spareRowsets.pop_back();
+  return state;
+}
+
+void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
+  if (m_spareRowsets.size() >= kSpareRowsets) return;
+  state->Reset();
+  m_spareRowsets.push_back(std::move(state));
 }
 
 std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key) {

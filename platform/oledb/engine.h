@@ -25,7 +25,7 @@ struct CachedStatement;
 // The INSERT or UPDATE text that a changeable row set built for one set of
 // columns, kept with the row set's own text.
 struct ChangeStatement {
-  char kind;                 // 'I' insert, 'U' update
+  char kind;                 // 'I' insert, 'U' update, 'D' delete
   std::vector<int> columns;  // 0-based columns of the row set
   std::shared_ptr<CachedStatement> entry;
 };
@@ -46,7 +46,7 @@ struct CachedStatement {
   int columnCount = 0;          // columns the consumer sees
   std::string table;            // changeable: the table behind the row set
   std::vector<std::string> columns;  // changeable: each column's name in `table`
-  std::vector<ChangeStatement> changes;  // changeable: its INSERT and UPDATE texts
+  std::vector<ChangeStatement> changes;  // changeable: its INSERT, UPDATE and DELETE texts
   // changeable: per column, whether writing it costs index or relation work
   // even when it keeps its value (a key, index or foreign key column); read
   // from the schema at the first change. Empty: every value is written.
@@ -56,6 +56,7 @@ struct CachedStatement {
 };
 
 struct ConnectionState;
+struct RowsetState;  // rowset_state.h
 
 // A prepared statement borrowed from a connection's cache; returned (reset,
 // bindings cleared) when the lease ends.
@@ -123,6 +124,12 @@ struct ConnectionState {
   // The engine's message of the last failure.
   std::string ErrorMessage() const;
 
+  // The state of a new row set: one that an ended row set gave back, or a
+  // new one. A row set's state goes back when the row set ends, released
+  // from its statement and connection.
+  std::unique_ptr<RowsetState> NewRowsetState();
+  void RecycleRowsetState(std::unique_ptr<RowsetState> state);
+
   // Journal and checkpoints. A file keeps its journal mode until this
   // connection first writes to it: PrepareWrite, called in autocommit mode
   // before a write transaction begins, then switches it to write-ahead
@@ -149,6 +156,7 @@ struct ConnectionState {
   bool m_checkpointPending = false;
   std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>> m_texts;
   std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
+  std::vector<std::unique_ptr<RowsetState>> m_spareRowsets;
 };
 
 // Opens the database file `path` (UTF-8): never created; a 0-byte file is an

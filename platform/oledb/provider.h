@@ -255,14 +255,20 @@ class Command {
  private:
   friend class Session;
   explicit Command(std::shared_ptr<ConnectionState> connection);
-  struct Props;
+  // What the row-set properties ask for.
+  struct Props {
+    bool refused = false;  // a required property was not granted
+    bool change = false;   // DBPROP_IRowsetChange true
+    bool updatabilitySet = false;
+    LONG updatability = 0;
+  };
   std::shared_ptr<ConnectionState> m_connection;
   // The text behind one character that marks the kind of row set asked for:
   // the key of the connection's statement cache, kept whole so that an
   // execute builds none.
   std::u16string m_key;
   bool m_hasText = false;
-  std::unique_ptr<Props> m_props;
+  Props m_props;
   std::string m_error;
 };
 

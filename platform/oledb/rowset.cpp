@@ -43,6 +43,8 @@ Rowset::Rowset(std::unique_ptr<RowsetState> state) : m_state(std::move(state)) {
 Rowset::~Rowset() {
   // The statement goes back to its connection before the connection may go.
   m_state->lease.Release();
+  std::shared_ptr<ConnectionState> connection = std::move(m_state->connection);
+  if (connection) connection->RecycleRowsetState(std::move(m_state));
 }
 
 DBORDINAL Rowset::ColumnCount() const { return DBORDINAL(m_state->columns); }
@@ -167,14 +169,20 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
 
 namespace {
 
-// The values of a change, taken from the consumer's buffer (which releases
-// the storage objects among them), one per column in the order of the
-// bindings; a later binding of the same column wins.
-struct Change {
-  std::vector<InValue> values;
-  std::vector<int> columns;  // 0-based column of each value
-  int failed = 0;
-  bool badOrdinal = false;
+using Change = RowChange;
+
+// Empties a row set's change when the call that made it ends, so that the
+// state keeps no view of the consumer's buffer nor the bytes of a storage
+// object beyond the call.
+class ChangeScope {
+ public:
+  explicit ChangeScope(Change& change) : m_change(change) {}
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+  ~ChangeScope() { m_change.Clear(); }
+
+ private:
+  Change& m_change;
 };
 
 // DB_E_BADORDINAL or DB_E_ERRORSOCCURRED when a value of the change could
@@ -190,44 +198,57 @@ HRESULT ValuesTaken(const Change& change, std::string* error) {
 }
 
 void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) {
+  change->Clear();
   change->values.reserve(count);
   change->columns.reserve(count);
   int last = -1;  // the highest column taken so far: bindings usually ascend
   for (ULONG i = 0; i < count; ++i) {
-    InValue v;
+    // Taken into a new last element, which stays only when it is a value
+    // for a column not taken before.
+    InValue& v = change->values.emplace_back();
     if (TakeValue(bindings[i], InUse::kChange, &v) != DBSTATUS_S_OK) {
       ++change->failed;
+      change->values.pop_back();
       continue;
     }
     const DBORDINAL ordinal = bindings[i].ordinal;
     if (ordinal == 0 || ordinal > DBORDINAL(columns)) {
       change->badOrdinal = true;
+      change->values.pop_back();
       continue;
     }
-    if (v.kind == InValue::Kind::kSkip || v.kind == InValue::Kind::kDefault) continue;
+    if (v.kind == InValue::Kind::kSkip || v.kind == InValue::Kind::kDefault) {
+      change->values.pop_back();
+      continue;
+    }
     const int column = int(ordinal) - 1;
     if (column <= last) {
       auto at = std::find(change->columns.begin(), change->columns.end(), column);
       if (at != change->columns.end()) {
         change->values[std::size_t(at - change->columns.begin())] = std::move(v);
+        change->values.pop_back();
         continue;
       }
     }
     last = std::max(last, column);
-    change->values.push_back(std::move(v));
     change->columns.push_back(column);
   }
 }
 
 // The INSERT ('I') or UPDATE ('U') statement of a changeable row set for the
-// columns of a change, built once per set of columns.
+// columns of a change, or its DELETE ('D', no columns), built once per row-set
+// text and set of columns.
 std::shared_ptr<CachedStatement> ChangeEntry(const std::shared_ptr<CachedStatement>& rowsetEntry, char kind,
                                              const std::vector<int>& columns) {
   for (const ChangeStatement& c : rowsetEntry->changes)
     if (c.kind == kind && c.columns == columns && c.entry->valid) return c.entry;
   auto entry = std::make_shared<CachedStatement>();
   std::string& sql = entry->sql;
-  if (kind == 'I') {
+  if (kind == 'D') {
+    sql = "DELETE FROM main.";
+    AppendIdentifier(sql, rowsetEntry->table);
+    sql += " WHERE rowid=?";
+  } else if (kind == 'I') {
     sql = "INSERT INTO main.";
     AppendIdentifier(sql, rowsetEntry->table);
     if (columns.empty()) {
@@ -348,26 +369,31 @@ void LeaveOutUnchanged(RowsetState& s, Change* change) {
   const std::vector<bool>& costly = CostlyColumns(c, *entry);
   if (costly.empty()) return;
   sqlite3_stmt* row = s.lease.get();
-  std::vector<std::size_t> kept;
-  kept.reserve(change->columns.size());
-  for (std::size_t i = 0; i < change->columns.size(); ++i) {
+  const std::size_t n = change->columns.size();
+  std::vector<unsigned char>& unchanged = change->unchanged;
+  unchanged.assign(n, 0);
+  std::size_t left = 0;
+  for (std::size_t i = 0; i < n; ++i) {
     const int column = change->columns[i];
-    if (costly[std::size_t(column)]) {
-      const int at = column + s.offset;
-      const unsigned char stored = s.types[std::size_t(column)];
-      const int type = stored != RowsetState::kTypeUnread ? stored : sqlite3_column_type(row, at);
-      if (Holds(row, at, type, change->values[i])) continue;
+    if (!costly[std::size_t(column)]) continue;
+    const int at = column + s.offset;
+    const unsigned char stored = s.types[std::size_t(column)];
+    const int type = stored != RowsetState::kTypeUnread ? stored : sqlite3_column_type(row, at);
+    if (Holds(row, at, type, change->values[i])) {
+      unchanged[i] = 1;
+      ++left;
     }
-    kept.push_back(i);
   }
-  if (kept.empty() || kept.size() == change->columns.size()) return;
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    if (kept[k] == k) continue;
-    change->values[k] = std::move(change->values[kept[k]]);
-    change->columns[k] = change->columns[kept[k]];
+  if (left == 0 || left == n) {
+    unchanged.clear();
+    return;
   }
-  change->values.resize(kept.size());
-  change->columns.resize(kept.size());
+  // The values stay where they are (RunChange passes over the ones left
+  // out); the columns of the statement are the others, in their order.
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!unchanged[i]) change->columns[k++] = change->columns[i];
+  change->columns.resize(k);
 }
 
 }  // namespace
@@ -390,8 +416,10 @@ HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& en
   }
   sqlite3_stmt* stmt = lease.get();
   int index = 1;
-  for (const InValue& v : change.values) {
-    rc = BindValue(stmt, index++, v);
+  const bool leftOut = !change.unchanged.empty();
+  for (std::size_t i = 0; i < change.values.size(); ++i) {
+    if (leftOut && change.unchanged[i]) continue;
+    rc = BindValue(stmt, index++, change.values[i]);
     if (rc != SQLITE_OK) {
       *error = c.ErrorMessage();
       return MapResult(rc, *error);
@@ -428,7 +456,8 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
   m_error.clear();
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
-  Change change;
+  Change& change = s.change;
+  const ChangeScope scope(change);
   TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayChange) {
     return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot change rows");
@@ -448,7 +477,8 @@ HRESULT Rowset::Insert(const Binding* bindings, ULONG count) {
   m_error.clear();
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
-  Change change;
+  Change& change = s.change;
+  const ChangeScope scope(change);
   TakeAll(bindings, count, s.columns, &change);
   if (!s.changeable || !s.mayInsert) {
     return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot insert rows");
@@ -466,13 +496,7 @@ HRESULT Rowset::Delete() {
   }
   // Deleting "no row" is refused, never a silent success.
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
-  std::shared_ptr<CachedStatement>& entry = s.deleteEntry;
-  if (!entry || !entry->valid) {
-    entry = std::make_shared<CachedStatement>();
-    entry->sql = "DELETE FROM main.";
-    AppendIdentifier(entry->sql, s.lease.entry().table);
-    entry->sql += " WHERE rowid=?";
-  }
+  const std::shared_ptr<CachedStatement> entry = ChangeEntry(s.lease.shared(), 'D', {});
   HRESULT hr = RunChange(*s.connection, entry, Change(), true, s.rowid, true, &m_error);
   if (SUCCEEDED(hr) || hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
   return hr;

@@ -11,6 +11,31 @@
 
 namespace Oledb {
 
+// The values of a change, taken from the consumer's buffer (which releases
+// the storage objects among them), one per column in the order of the
+// bindings; a later binding of the same column wins.
+struct RowChange {
+  std::vector<InValue> values;
+  std::vector<int> columns;  // 0-based column of each value
+  // Per value, whether it is left out of the statement (LeaveOutUnchanged);
+  // empty when none is. `columns` then holds only the columns written.
+  std::vector<unsigned char> unchanged;
+  int failed = 0;
+  bool badOrdinal = false;
+
+  // Empties the change; the vectors keep their room for the next one.
+  void Clear() {
+    values.clear();
+    columns.clear();
+    unchanged.clear();
+    failed = 0;
+    badOrdinal = false;
+  }
+};
+
+// A row set's state lives as long as its Rowset and then goes back to its
+// connection (ConnectionState::RecycleRowsetState), which hands it to the
+// next row set: the vectors below keep their room between row sets.
 struct RowsetState {
   enum class Position { kBefore, kRow, kDeleted, kEnd, kFailed };
 
@@ -31,9 +56,26 @@ struct RowsetState {
   static constexpr unsigned char kTypeUnread = 0;
   std::int64_t changesAtFetch = 0;
   std::vector<unsigned char> types;
-  std::shared_ptr<CachedStatement> deleteEntry;
   HRESULT failure = S_OK;
   std::string failureText;
+  RowChange change;  // the change being made (SetData, Insert)
+
+  // Back to the state of a new row set, without the connection and the
+  // statement (both released before), keeping the vectors' room.
+  void Reset() {
+    params.clear();
+    offset = 0;
+    columns = 0;
+    changeable = mayChange = mayDelete = mayInsert = false;
+    position = Position::kBefore;
+    rowid = 0;
+    stale = false;
+    changesAtFetch = 0;
+    types.clear();
+    failure = S_OK;
+    failureText.clear();
+    change.Clear();
+  }
 };
 
 }  // namespace Oledb

@@ -124,15 +124,7 @@ HRESULT Session::CreateCommand(std::unique_ptr<Command>* out) {
 // ---------------------------------------------------------------------------
 // Command
 
-struct Command::Props {
-  bool refused = false;        // a required property was not granted
-  bool change = false;         // DBPROP_IRowsetChange true
-  bool updatabilitySet = false;
-  LONG updatability = 0;
-};
-
-Command::Command(std::shared_ptr<ConnectionState> connection)
-    : m_connection(std::move(connection)), m_props(std::make_unique<Props>()) {}
+Command::Command(std::shared_ptr<ConnectionState> connection) : m_connection(std::move(connection)) {}
 
 Command::~Command() = default;
 
@@ -162,7 +154,7 @@ LONG I4(const VARIANT& v) { return v.vt == VT_I2 ? LONG(v.iVal) : v.lVal; }
 HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   m_error.clear();
   if (setCount && !sets) return E_INVALIDARG;
-  Props props = *m_props;
+  Props props = m_props;
   props.refused = false;
   ULONG total = 0, taken = 0;
   for (ULONG s = 0; s < setCount; ++s) {
@@ -230,7 +222,7 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
       }
     }
   }
-  *m_props = props;
+  m_props = props;
   if (taken == total) return S_OK;
   if (taken == 0) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some properties were not granted");
   m_error = "some properties were not granted";
@@ -333,7 +325,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   if (!m_hasText) {
     return Refuse(DB_E_NOCOMMAND, &m_error, "no command text was set");
   }
-  if (m_props->refused) {
+  if (m_props.refused) {
     return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a required property was not granted");
   }
   if (paramCount && !params) return E_INVALIDARG;
@@ -343,7 +335,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     return Refuse(E_FAIL, &m_error, "the transaction was rolled back after an earlier failure");
   }
 
-  const bool wantChange = rowset && (m_props->change || (m_props->updatabilitySet && m_props->updatability != 0));
+  const bool wantChange = rowset && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0));
   std::u16string& key = m_key;
   key[0] = wantChange ? u'\x01' : u'\x00';
 
@@ -427,10 +419,15 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     return S_OK;
   }
 
-  // Parameters, as far as the statement has markers.
+  // Parameters, as far as the statement has markers. A row set keeps their
+  // values as long as its statement may run: they go straight into its state.
   sqlite3_stmt* stmt = lease.get();
   const int markers = sqlite3_bind_parameter_count(stmt);
-  std::vector<InValue> values;
+  const bool wantRowset = rowset && entry->columnCount > 0 && sqlite3_stmt_readonly(stmt);
+  std::unique_ptr<RowsetState> state;
+  std::vector<InValue> local;
+  if (wantRowset) state = c.NewRowsetState();
+  std::vector<InValue>& values = state ? state->params : local;
   values.reserve(paramCount);  // the bound texts point into these: no reallocation
   int failed = 0;
   for (ULONG i = 0; i < paramCount; ++i) {
@@ -455,19 +452,17 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
 
   const bool writes = !sqlite3_stmt_readonly(stmt);
-  if (rowset && entry->columnCount > 0 && !writes) {
-    auto state = std::make_unique<RowsetState>();
+  if (wantRowset) {
     state->connection = m_connection;
     state->offset = entry->changeable ? 1 : 0;
     state->columns = entry->columnCount;
     state->changeable = entry->changeable;
-    const LONG up = m_props->updatabilitySet ? m_props->updatability
+    const LONG up = m_props.updatabilitySet ? m_props.updatability
                                              : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
     state->mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
     state->mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
     state->mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
     state->lease = std::move(lease);
-    state->params = std::move(values);
     rowset->reset(new Rowset(std::move(state)));
     return S_OK;
   }
