@@ -84,8 +84,13 @@ void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
 }
 
 std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key) {
+  for (Text* text : m_recent)
+    if (text && text->first == key) return text->second;
   auto it = m_texts.find(key);
-  return it == m_texts.end() ? nullptr : it->second;
+  if (it == m_texts.end()) return nullptr;
+  m_recent[m_nextRecent] = &*it;
+  m_nextRecent = (m_nextRecent + 1) % kRecentTexts;
+  return it->second;
 }
 
 void ConnectionState::Remember(const std::u16string& key, std::shared_ptr<CachedStatement> entry) {
@@ -139,6 +144,7 @@ void ConnectionState::Flush() {
   for (auto& [key, entry] : m_internal) Invalidate(*entry);
   m_texts.clear();
   m_internal.clear();
+  for (Text*& text : m_recent) text = nullptr;
 }
 
 int ConnectionState::AcquireInternal(const std::string& sql, StatementLease* out) {

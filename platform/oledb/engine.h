@@ -154,7 +154,13 @@ struct ConnectionState {
   void TryCheckpoint();
   bool m_modeSettled = false;
   bool m_checkpointPending = false;
+  using Text = std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>>::value_type;
   std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>> m_texts;
+  // The texts found last, looked at before the map is hashed: a program
+  // runs the same few texts again and again. The map's elements never move.
+  static constexpr std::size_t kRecentTexts = 4;
+  Text* m_recent[kRecentTexts] = {};
+  std::size_t m_nextRecent = 0;
   std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
   std::vector<std::unique_ptr<RowsetState>> m_spareRowsets;
 };

@@ -25,6 +25,18 @@ void AppendIdentifier(std::string& out, const std::string& name) {
   out += '"';
 }
 
+// The rowid of the current row of a changeable row set: column 0 of its
+// statement, read when a change first needs it. Walks that change nothing
+// never read it; after a change it stays known, for the changes and the
+// reread that follow.
+std::int64_t CurrentRowid(RowsetState& s) {
+  if (!s.rowidRead) {
+    s.rowid = sqlite3_column_int64(s.lease.get(), 0);
+    s.rowidRead = true;
+  }
+  return s.rowid;
+}
+
 // DB_E_DELETEDROW after Delete, DB_E_BADROWHANDLE without a current row.
 HRESULT NeedCurrentRow(const RowsetState& s, std::string* error) {
   if (s.position == RowsetState::Position::kDeleted) {
@@ -76,7 +88,7 @@ HRESULT Rowset::MoveNext() {
     s.position = RowsetState::Position::kRow;
     s.stale = false;
     if (s.offset) {
-      s.rowid = sqlite3_column_int64(stmt, 0);
+      s.rowidRead = false;  // read by the first change of the row (CurrentRowid)
       s.changesAtFetch = sqlite3_total_changes64(s.connection->db);
       s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
     }
@@ -466,7 +478,7 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
   if (const HRESULT hr = ValuesTaken(change, &m_error); FAILED(hr)) return hr;
   if (change.values.empty()) return S_OK;
   LeaveOutUnchanged(s, &change);
-  HRESULT hr = RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'U', change.columns), change, true, s.rowid,
+  HRESULT hr = RunChange(*s.connection, ChangeEntry(s.lease.shared(), 'U', change.columns), change, true, CurrentRowid(s),
                          true, &m_error);
   if (hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
   if (SUCCEEDED(hr)) s.stale = true;
@@ -497,7 +509,7 @@ HRESULT Rowset::Delete() {
   // Deleting "no row" is refused, never a silent success.
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   const std::shared_ptr<CachedStatement> entry = ChangeEntry(s.lease.shared(), 'D', {});
-  HRESULT hr = RunChange(*s.connection, entry, Change(), true, s.rowid, true, &m_error);
+  HRESULT hr = RunChange(*s.connection, entry, Change(), true, CurrentRowid(s), true, &m_error);
   if (SUCCEEDED(hr) || hr == DB_E_DELETEDROW) s.position = RowsetState::Position::kDeleted;
   return hr;
 }

@@ -49,6 +49,7 @@ struct RowsetState {
   bool mayChange = false, mayDelete = false, mayInsert = false;
   Position position = Position::kBefore;
   std::int64_t rowid = 0;
+  bool rowidRead = false;  // rowid holds the current row's (CurrentRowid)
   bool stale = false;  // the current row was rewritten since it was fetched
   // What the fetched values of the current row are worth for a change: the
   // connection's count of changed rows at the fetch, and per column the type
@@ -69,6 +70,7 @@ struct RowsetState {
     changeable = mayChange = mayDelete = mayInsert = false;
     position = Position::kBefore;
     rowid = 0;
+    rowidRead = false;
     stale = false;
     changesAtFetch = 0;
     types.clear();

@@ -264,6 +264,67 @@ TEST_F(RowsetTest, RewriteOfUnchangedValuesIsStillAWrite) {
   EXPECT_EQ(rows->SetData(pair.data(), ULONG(pair.size())), DB_SEC_E_PERMISSIONDENIED);
 }
 
+// Row sets one after another on a session: each begins where a new one
+// begins, whatever the one before it left (a rewritten row, a deleted row,
+// parameters, a row set that could not change rows), and each change reaches
+// the row that its own row set is on.
+TEST_F(RowsetTest, EachRowSetStartsAfresh) {
+  ASSERT_EQ(Insert("a", 1, 1.0, nullptr), S_OK);
+  ASSERT_EQ(Insert("b", 2, 2.0, nullptr), S_OK);
+  ASSERT_EQ(Insert("c", 3, 3.0, nullptr), S_OK);
+  Row r;
+  auto b = r.All();
+  std::unique_ptr<Oledb::Rowset> rows;
+
+  // On the second row, rewritten; then a new row set on its first row.
+  ASSERT_EQ(db.Query("SELECT * FROM Item ORDER BY nIndex", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  r.Set("b", 2, 20.0, nullptr);
+  ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+  rows.reset();
+  ASSERT_EQ(db.Query("SELECT * FROM Item ORDER BY nIndex", &rows), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  r.Set("a", 1, 10.0, nullptr);
+  ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  EXPECT_STREQ(r.Id, "a");
+  rows.reset();
+  EXPECT_EQ(RawQuery(file, "SELECT Id, fValue FROM Item ORDER BY Id"), "a|10.0|b|20.0|c|3.0");
+
+  // One row deleted by key; the next row set by another key deletes its own.
+  char key[41] = "c";
+  std::vector<Oledb::Binding> param = {Bind(1, DBTYPE_STR, key, sizeof key)};
+  ASSERT_EQ(db.Query("SELECT * FROM Item WHERE Id=?", &rows, param), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->Delete(), S_OK);
+  std::strcpy(key, "a");
+  ASSERT_EQ(db.Query("SELECT * FROM Item WHERE Id=?", &rows, param), S_OK);
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  EXPECT_STREQ(r.Id, "a");
+  ASSERT_EQ(rows->Delete(), S_OK);
+  rows.reset();
+  EXPECT_EQ(RawQuery(file, "SELECT Id FROM Item"), "b");
+
+  // After a row set that cannot change rows and one that has ended, a
+  // changeable one without parameters.
+  ASSERT_EQ(db.Query("SELECT count(*) FROM Item", &rows), S_OK);
+  EXPECT_FALSE(rows->IsChangeable());
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+  while (rows->MoveNext() == S_OK) {
+  }
+  ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+  EXPECT_TRUE(rows->IsChangeable());
+  EXPECT_FALSE(rows->HasCurrentRow());
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  r.Set("b", 5, 5.0, "b");
+  ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+  rows.reset();
+  EXPECT_EQ(RawQuery(file, "SELECT * FROM Item"), "b|5|5.0|b");
+}
+
 TEST_F(RowsetTest, JoinsReadButDoNotChange) {
   ASSERT_EQ(Insert("a", 1, 1.0, nullptr), S_OK);
   ASSERT_EQ(db.Exec("INSERT INTO Other VALUES ('a', 'first')"), S_OK);
