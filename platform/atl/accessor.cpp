@@ -86,6 +86,7 @@ void Rebase(const _BindLayout::Parts& parts, void* row, std::vector<Oledb::Bindi
 HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
   if (FAILED(layout.m_hr)) {
     m_accessors.clear();
+    NoteObjectBindings();
     return layout.m_hr;
   }
   if (rowset) {
@@ -94,6 +95,7 @@ HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, 
       for (const Oledb::Binding& b : a.parts.bindings)
         if (b.ordinal > columns) {
           m_accessors.clear();
+          NoteObjectBindings();
           return DB_E_BADORDINAL;
         }
   }
@@ -102,6 +104,7 @@ HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, 
     m_accessors[i].bAutoAccessor = layout.m_accessors[i].bAutoAccessor;
     Rebase(layout.m_accessors[i].parts, row, &m_accessors[i].bindings);
   }
+  NoteObjectBindings();
   return S_OK;
 }
 
@@ -120,10 +123,12 @@ CAccessorBase::~CAccessorBase() = default;
 void CAccessorBase::ReleaseAccessors() {
   m_accessors.clear();
   m_params.clear();
+  NoteObjectBindings();
 }
 
 HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset) {
   m_accessors.clear();
+  NoteObjectBindings();
   if (FAILED(collector.GetResult())) return collector.GetResult();
   const DBORDINAL columns = rowset ? rowset->ColumnCount() : 0;
   std::vector<Accessor> accessors;
@@ -139,6 +144,7 @@ HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb
     accessors.push_back(std::move(a));
   }
   m_accessors = std::move(accessors);
+  NoteObjectBindings();
   return S_OK;
 }
 
@@ -156,18 +162,31 @@ HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
   return S_OK;
 }
 
-void CAccessorBase::FreeRecordMemory() {
-  std::vector<void*> released;
+void CAccessorBase::NoteObjectBindings() {
+  m_objects.clear();
+  m_objectsShareValues = false;
   for (const Accessor& a : m_accessors) {
     for (const Oledb::Binding& b : a.bindings) {
       if ((b.type & ~DBTYPE_BYREF) != DBTYPE_IUNKNOWN || !b.value) continue;
-      if (b.status && *b.status == DBSTATUS_S_ISNULL) continue;
-      IUnknown* unknown = *static_cast<IUnknown**>(b.value);
-      if (!unknown) continue;
-      if (std::find(released.begin(), released.end(), b.value) != released.end()) continue;
-      released.push_back(b.value);
-      unknown->Release();
+      for (const Oledb::Binding* earlier : m_objects)
+        if (earlier->value == b.value) m_objectsShareValues = true;
+      m_objects.push_back(&b);
     }
+  }
+}
+
+// Runs once per row fetched: it looks only at the bindings noted above.
+void CAccessorBase::FreeRecordMemory() {
+  std::vector<void*> released;
+  for (const Oledb::Binding* b : m_objects) {
+    if (b->status && *b->status == DBSTATUS_S_ISNULL) continue;
+    IUnknown* unknown = *static_cast<IUnknown**>(b->value);
+    if (!unknown) continue;
+    if (m_objectsShareValues) {
+      if (std::find(released.begin(), released.end(), b->value) != released.end()) continue;
+      released.push_back(b->value);
+    }
+    unknown->Release();
   }
 }
 

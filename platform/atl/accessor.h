@@ -101,8 +101,16 @@ class CAccessorBase {
     bool bAutoAccessor = false;
     std::vector<Oledb::Binding> bindings;
   };
+  // Notes which column bindings can hold an interface pointer, after every
+  // change of m_accessors.
+  void NoteObjectBindings();
+
   std::vector<Accessor> m_accessors;
   std::vector<Oledb::Binding> m_params;
+  // The bindings that FreeRecordMemory looks at, in accessor and binding
+  // order, and whether two of them share their value part.
+  std::vector<const Oledb::Binding*> m_objects;
+  bool m_objectsShareValues = false;
 };
 
 namespace detail {

@@ -14,17 +14,21 @@
 namespace Oledb {
 namespace {
 
-// Eight bytes at a time: every text column of every row passes here.
+// Eight bytes at a time, the last eight overlapping the ones before: every
+// text column of every row passes here.
 bool IsAscii(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080ull) return false;
+  if (n < 8) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= p[i];
+    return (any & 0x80) == 0;
   }
-  for (; i < n; ++i)
-    if (p[i] & 0x80) return false;
-  return true;
+  std::uint64_t word, any;
+  std::memcpy(&any, p + n - 8, 8);
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    any |= word;
+  }
+  return (any & 0x8080808080808080ull) == 0;
 }
 
 template <class T>
@@ -226,6 +230,9 @@ int BindValue(sqlite3_stmt* stmt, int index, const InValue& v) {
 
 namespace {
 
+// Result of delivering one column into a binding.
+enum class OutResult { kOk, kWarning, kError };
+
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -239,19 +246,19 @@ struct Number {
   double r = 0;
 };
 
-DBSTATUS ColumnNumber(sqlite3_stmt* stmt, int col, int type, Number* out) {
+DBSTATUS ColumnNumber(sqlite3_value* v, int type, Number* out) {
   switch (type) {
     case SQLITE_INTEGER:
       out->isInt = true;
-      out->i = sqlite3_column_int64(stmt, col);
+      out->i = sqlite3_value_int64(v);
       return DBSTATUS_S_OK;
     case SQLITE_FLOAT:
       out->isInt = false;
-      out->r = sqlite3_column_double(stmt, col);
+      out->r = sqlite3_value_double(v);
       return DBSTATUS_S_OK;
     case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-      std::string_view s = Trimmed(std::string_view(p ? p : "", std::size_t(sqlite3_column_bytes(stmt, col))));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      std::string_view s = Trimmed(std::string_view(p ? p : "", std::size_t(sqlite3_value_bytes(v))));
       if (s.empty()) return DBSTATUS_E_CANTCONVERTVALUE;
       std::string_view digits = s;
       if (digits.front() == '+') digits.remove_prefix(1);
@@ -322,9 +329,9 @@ DBLENGTH Clamp(std::size_t n) {
   return n > std::numeric_limits<DBLENGTH>::max() ? std::numeric_limits<DBLENGTH>::max() : DBLENGTH(n);
 }
 
-OutResult DeliverText(sqlite3_stmt* stmt, int col, const Binding& b) {
-  const unsigned char* p = sqlite3_column_text(stmt, col);
-  std::size_t n = std::size_t(sqlite3_column_bytes(stmt, col));
+OutResult DeliverText(sqlite3_value* v, const Binding& b) {
+  const unsigned char* p = sqlite3_value_text(v);
+  std::size_t n = std::size_t(sqlite3_value_bytes(v));
   if (!p) n = 0;
   std::string converted;
   const char* src = reinterpret_cast<const char*>(p);
@@ -342,9 +349,9 @@ OutResult DeliverText(sqlite3_stmt* stmt, int col, const Binding& b) {
   return Done(b, copy < n ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, Clamp(n));
 }
 
-OutResult DeliverWide(sqlite3_stmt* stmt, int col, const Binding& b) {
-  const unsigned char* p = sqlite3_column_text(stmt, col);
-  std::size_t n = p ? std::size_t(sqlite3_column_bytes(stmt, col)) : 0;
+OutResult DeliverWide(sqlite3_value* v, const Binding& b) {
+  const unsigned char* p = sqlite3_value_text(v);
+  std::size_t n = p ? std::size_t(sqlite3_value_bytes(v)) : 0;
   std::u16string wide = Win::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(p), n));
   char16_t* dst = static_cast<char16_t*>(b.value);
   std::size_t units = b.maxLength / 2;
@@ -357,27 +364,98 @@ OutResult DeliverWide(sqlite3_stmt* stmt, int col, const Binding& b) {
   return Done(b, copy < wide.size() ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, Clamp(wide.size() * 2));
 }
 
-OutResult DeliverBytes(sqlite3_stmt* stmt, int col, const Binding& b) {
-  const void* p = sqlite3_column_blob(stmt, col);
-  std::size_t n = p ? std::size_t(sqlite3_column_bytes(stmt, col)) : 0;
+OutResult DeliverBytes(sqlite3_value* v, const Binding& b) {
+  const void* p = sqlite3_value_blob(v);
+  std::size_t n = p ? std::size_t(sqlite3_value_bytes(v)) : 0;
   std::size_t copy = n < b.maxLength ? n : b.maxLength;
   if (copy) std::memcpy(b.value, p, copy);
   return Done(b, copy < n ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, Clamp(n));
 }
 
-OutResult DeliverObject(sqlite3_stmt* stmt, int col, const Binding& b) {
+OutResult DeliverObject(sqlite3_value* v, const Binding& b) {
   if (!(b.object.iid == IID_ISequentialStream || b.object.iid == IID_IUnknown))
     return Done(b, DBSTATUS_E_CANTCONVERTVALUE, 0);
-  const void* p = sqlite3_column_blob(stmt, col);
-  std::size_t n = p ? std::size_t(sqlite3_column_bytes(stmt, col)) : 0;
+  const void* p = sqlite3_value_blob(v);
+  std::size_t n = p ? std::size_t(sqlite3_value_bytes(v)) : 0;
   BlobStream* stream = new BlobStream(p, n);
   Store<ISequentialStream*>(b.value, stream);
   return Done(b, DBSTATUS_S_OK, Clamp(n));
 }
 
-}  // namespace
+// A value delivered whole: status and length parts, where bound, say so.
+inline OutResult Delivered(const Binding& b, DBLENGTH length) {
+  if (b.status) *b.status = DBSTATUS_S_OK;
+  if (b.length) *b.length = length;
+  return OutResult::kOk;
+}
 
-OutResult DeliverColumn(sqlite3_stmt* stmt, int col, int type, const Binding& b) {
+// An integer into a binding of type T when it fits; false leaves the value
+// to the general path, which gives the status of one that does not.
+template <class T>
+inline bool FitInteger(const Binding& b, std::int64_t i) {
+  if (i < std::int64_t(std::numeric_limits<T>::min())) return false;
+  if (i > 0 && std::uint64_t(i) > std::uint64_t(std::numeric_limits<T>::max())) return false;
+  Store<T>(b.value, T(i));
+  return true;
+}
+
+// The pairs of value and binding type that row buffers hold, delivered
+// straight; false for every other pair (NULLs, conversions, objects,
+// bindings without a value part), for an integer out of its binding's range
+// and for text that is not ASCII or does not fit, which the general path
+// delivers with its status. What it delivers, it delivers as the general
+// path would.
+inline bool DeliveredDirectly(sqlite3_value* v, int type, const Binding& b) {
+  if (!b.value || b.isObject) return false;
+  switch (b.type) {
+    case DBTYPE_R8:
+    case DBTYPE_DATE:
+      if (type == SQLITE_FLOAT) {
+        Store<double>(b.value, sqlite3_value_double(v));
+      } else if (type == SQLITE_INTEGER) {
+        Store<double>(b.value, double(sqlite3_value_int64(v)));
+      } else {
+        return false;
+      }
+      Delivered(b, 8);
+      return true;
+    case DBTYPE_I2:
+      if (type != SQLITE_INTEGER || !FitInteger<std::int16_t>(b, sqlite3_value_int64(v))) return false;
+      Delivered(b, 2);
+      return true;
+    case DBTYPE_I4:
+      if (type != SQLITE_INTEGER || !FitInteger<std::int32_t>(b, sqlite3_value_int64(v))) return false;
+      Delivered(b, 4);
+      return true;
+    case DBTYPE_I8:
+      if (type != SQLITE_INTEGER) return false;
+      Store<std::int64_t>(b.value, sqlite3_value_int64(v));
+      Delivered(b, 8);
+      return true;
+    case DBTYPE_BOOL:
+      if (type != SQLITE_INTEGER) return false;
+      Store<VARIANT_BOOL>(b.value, sqlite3_value_int64(v) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+      Delivered(b, sizeof(VARIANT_BOOL));
+      return true;
+    case DBTYPE_STR: {
+      if (type != SQLITE_TEXT) return false;
+      const unsigned char* p = sqlite3_value_text(v);
+      const std::size_t n = std::size_t(sqlite3_value_bytes(v));
+      if (!p || n >= b.maxLength || !IsAscii(p, n)) return false;
+      std::memcpy(b.value, p, n);
+      static_cast<char*>(b.value)[n] = '\0';
+      Delivered(b, DBLENGTH(n));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Delivers the value `v` of a column of the current row into the parts of
+// `b`, `type` being its sqlite3_value_type. A value read as text or bytes is
+// converted in place, as sqlite3_column_text does.
+OutResult DeliverColumn(sqlite3_value* v, int type, const Binding& b) {
   if (type == SQLITE_NULL) {
     // Without a status part a NULL cannot be told: the value is left alone.
     if (!b.status) return OutResult::kError;
@@ -391,41 +469,41 @@ OutResult DeliverColumn(sqlite3_stmt* stmt, int col, int type, const Binding& b)
     DBLENGTH n = 0;
     if (b.type == DBTYPE_STR || b.type == DBTYPE_BYTES || b.type == DBTYPE_WSTR || IsObjectBinding(b)) {
       if (b.type == DBTYPE_STR && type == SQLITE_TEXT) {
-        const unsigned char* p = sqlite3_column_text(stmt, col);
-        std::size_t bytes = std::size_t(sqlite3_column_bytes(stmt, col));
+        const unsigned char* p = sqlite3_value_text(v);
+        std::size_t bytes = std::size_t(sqlite3_value_bytes(v));
         n = Clamp(IsAscii(p, bytes) ? bytes : Win::Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(p), bytes)).size());
       } else if (b.type == DBTYPE_WSTR) {
-        const unsigned char* p = sqlite3_column_text(stmt, col);
-        n = Clamp(Win::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt, col)))).size() * 2);
+        const unsigned char* p = sqlite3_value_text(v);
+        n = Clamp(Win::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(p), std::size_t(sqlite3_value_bytes(v)))).size() * 2);
       } else {
-        sqlite3_column_blob(stmt, col);
-        n = Clamp(std::size_t(sqlite3_column_bytes(stmt, col)));
+        sqlite3_value_blob(v);
+        n = Clamp(std::size_t(sqlite3_value_bytes(v)));
       }
     }
     return Done(b, DBSTATUS_S_OK, n);
   }
-  if (IsObjectBinding(b)) return DeliverObject(stmt, col, b);
+  if (IsObjectBinding(b)) return DeliverObject(v, b);
 
   switch (b.type) {
     case DBTYPE_STR:
-      return DeliverText(stmt, col, b);
+      return DeliverText(v, b);
     case DBTYPE_WSTR:
-      return DeliverWide(stmt, col, b);
+      return DeliverWide(v, b);
     case DBTYPE_BYTES:
-      return DeliverBytes(stmt, col, b);
+      return DeliverBytes(v, b);
     case DBTYPE_BSTR: {
-      const unsigned char* p = sqlite3_column_text(stmt, col);
+      const unsigned char* p = sqlite3_value_text(v);
       std::u16string wide = Win::Utf8ToWide(
-          std::string_view(reinterpret_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt, col))));
+          std::string_view(reinterpret_cast<const char*>(p), std::size_t(sqlite3_value_bytes(v))));
       BSTR s = SysAllocStringLen(wide.data(), UINT(wide.size()));
       if (!s) return Done(b, DBSTATUS_E_CANTCREATE, 0);
       Store<BSTR>(b.value, s);
       return Done(b, DBSTATUS_S_OK, sizeof(BSTR));
     }
     case DBTYPE_GUID: {
-      if (type != SQLITE_BLOB || sqlite3_column_bytes(stmt, col) != int(sizeof(GUID)))
+      if (type != SQLITE_BLOB || sqlite3_value_bytes(v) != int(sizeof(GUID)))
         return Done(b, DBSTATUS_E_CANTCONVERTVALUE, 0);
-      std::memcpy(b.value, sqlite3_column_blob(stmt, col), sizeof(GUID));
+      std::memcpy(b.value, sqlite3_value_blob(v), sizeof(GUID));
       return Done(b, DBSTATUS_S_OK, sizeof(GUID));
     }
     default:
@@ -433,7 +511,7 @@ OutResult DeliverColumn(sqlite3_stmt* stmt, int col, int type, const Binding& b)
   }
 
   Number num;
-  DBSTATUS st = ColumnNumber(stmt, col, type, &num);
+  DBSTATUS st = ColumnNumber(v, type, &num);
   if (st != DBSTATUS_S_OK) return Done(b, st, 0);
   switch (b.type) {
     case DBTYPE_I1: return DeliverInteger<std::int8_t>(b, num);
@@ -461,6 +539,21 @@ OutResult DeliverColumn(sqlite3_stmt* stmt, int col, int type, const Binding& b)
     default:
       return Done(b, DBSTATUS_E_CANTCONVERTVALUE, 0);
   }
+}
+
+}  // namespace
+
+ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, unsigned char* types) {
+  ULONG errors = 0;
+  for (ULONG i = 0; i < count; ++i) {
+    const Binding& b = bindings[i];
+    const std::size_t column = std::size_t(b.ordinal - 1);
+    sqlite3_value* value = sqlite3_column_value(stmt, int(column) + offset);
+    const int type = sqlite3_value_type(value);
+    if (types && types[column] == 0) types[column] = (unsigned char)type;
+    if (!DeliveredDirectly(value, type, b) && DeliverColumn(value, type, b) == OutResult::kError) ++errors;
+  }
+  return errors;
 }
 
 }  // namespace Oledb

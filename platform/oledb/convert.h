@@ -10,6 +10,7 @@
 #include "platform/oledb/provider.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Oledb {
 
@@ -39,11 +40,16 @@ DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out);
 // Binds v to parameter `index` (1-based) of stmt. kSkip and kDefault bind nothing.
 int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 
-// Result of delivering one column into a binding.
-enum class OutResult { kOk, kWarning, kError };
-
-// Delivers column `column` (0-based) of stmt's current row into the parts of
-// `b`. `type` is the column's sqlite3_column_type, which the caller has read.
-OutResult DeliverColumn(sqlite3_stmt* stmt, int column, int type, const Binding& b);
+// Delivers into each binding the column of stmt's current row that its
+// ordinal names (ordinal i: column i - 1 + offset; the caller has checked
+// them). Each value is taken once with sqlite3_column_value and read through
+// the sqlite3_value interfaces, which skip the statement's mutex and error
+// bookkeeping that every sqlite3_column_* call repeats. Such a value is one
+// the engine calls unprotected, which matters only when another thread uses
+// the connection: the provider's connections are opened without a mutex and
+// used by one thread at a time. With `types`, the type of each column read
+// while its entry is still 0 goes into types[ordinal - 1]. Answers the
+// number of values that could not be delivered.
+ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, unsigned char* types);
 
 }  // namespace Oledb

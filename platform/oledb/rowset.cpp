@@ -125,10 +125,11 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
   RowsetState& s = *m_state;
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   if (count && !bindings) return E_INVALIDARG;
-  for (ULONG i = 0; i < count; ++i) {
-    if (bindings[i].ordinal == 0 || bindings[i].ordinal > DBORDINAL(s.columns)) {
-      return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
-    }
+  // The largest ordinal less one refuses both ends: ordinal 0 wraps around.
+  DBORDINAL last = 0;
+  for (ULONG i = 0; i < count; ++i) last = std::max(last, DBORDINAL(bindings[i].ordinal - 1));
+  if (count && last >= DBORDINAL(s.columns)) {
+    return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
   }
 
   sqlite3_stmt* source = s.lease.get();
@@ -163,16 +164,11 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
   // a changeable row set keeps the types as stored for a later change to
   // compare with.
   const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
+  static_assert(RowsetState::kTypeUnread == 0, "DeliverRow fills the entries that are 0");
 
   // A truncated value is a warning, told by its status alone; values that
   // could not be returned make the call report errors.
-  ULONG errors = 0;
-  for (ULONG i = 0; i < count; ++i) {
-    const std::size_t column = std::size_t(bindings[i].ordinal - 1);
-    const int type = sqlite3_column_type(source, int(column) + offset);
-    if (keepTypes && s.types[column] == RowsetState::kTypeUnread) s.types[column] = (unsigned char)type;
-    if (DeliverColumn(source, int(column) + offset, type, bindings[i]) == OutResult::kError) ++errors;
-  }
+  const ULONG errors = DeliverRow(source, offset, bindings, count, keepTypes ? s.types.data() : nullptr);
   if (errors == 0) return S_OK;
   if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some values could not be returned");
   m_error = "some values could not be returned";

@@ -288,6 +288,39 @@ TEST_F(Command, BlobThroughStreamsAndFreeRecordMemory) {
   }
 }
 
+// Both accessors bind the same stream member.
+struct PointsTwice {
+  char Id[41];
+  ISequentialStream* blobData;
+  DBSTATUS blobDataStatus;
+
+  PointsTwice() { std::memset(this, 0, sizeof(*this)); }
+
+  BEGIN_ACCESSOR_MAP(PointsTwice, 2)
+    BEGIN_ACCESSOR(0, false)
+      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
+      BLOB_ENTRY_STATUS(3, IID_ISequentialStream, STGM_READ, blobData, blobDataStatus)
+    END_ACCESSOR()
+    BEGIN_ACCESSOR(1, false)
+      BLOB_ENTRY_STATUS(3, IID_ISequentialStream, STGM_READ, blobData, blobDataStatus)
+    END_ACCESSOR()
+  END_ACCESSOR_MAP()
+};
+
+TEST_F(Command, FreeRecordMemoryReleasesAStreamBoundTwiceOnceAndForgottenBindingsNever) {
+  TestStream held("x");
+  Rows<PointsTwice> rows;
+  ASSERT_EQ(OpenRows(rows, m_session, "SELECT * FROM Points"), S_OK);
+  rows.blobData = &held;
+  rows.blobDataStatus = DBSTATUS_S_OK;
+  rows.FreeRecordMemory();
+  EXPECT_EQ(held.releases, 1);
+  rows.ReleaseAccessors();
+  rows.FreeRecordMemory();
+  EXPECT_EQ(held.releases, 1);
+  rows.blobData = nullptr;
+}
+
 TEST_F(Command, JoinRowFetchesEveryPartOnEachMove) {
   InsertSample("s1", "one", 10, 3);
   InsertLayer("s1", 1, "m1", 0.1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "test_db.h"
 
@@ -208,6 +210,107 @@ TEST_F(ConvertTest, TruncationOverflowAndNullRules) {
             DB_E_ERRORSOCCURRED);
   EXPECT_EQ(badStatus, DBSTATUS_E_BADSTATUS);
   EXPECT_EQ(Raw("SELECT count(*) FROM Conv WHERE Id='bad'"), "0");
+}
+
+// Texts and integers at the edges of their bindings: the text that just
+// fits and the one a byte too long, non-ASCII bytes at the start, in the
+// middle and only in the last bytes of texts of 8 bytes and more, and the
+// integers at each end of the binding's range and one past it.
+TEST_F(ConvertTest, TextsAndIntegersAtTheEdgesOfTheirBindings) {
+  struct TextCase {
+    const char* stored;  // UTF-8
+    DBLENGTH room;
+    const char* expected;  // Windows-1252
+    DBSTATUS status;
+    DBLENGTH length;
+  };
+  const TextCase texts[] = {
+      {"abcdefg", 9, "abcdefg", DBSTATUS_S_OK, 7},
+      {"abcdefgh", 9, "abcdefgh", DBSTATUS_S_OK, 8},
+      {"abcdefghi", 9, "abcdefgh", DBSTATUS_S_TRUNCATED, 9},
+      {"", 1, "", DBSTATUS_S_OK, 0},
+      {"a", 1, "", DBSTATUS_S_TRUNCATED, 1},
+      {"\xC3\xA9" "bcdefghij", 20, "\xE9" "bcdefghij", DBSTATUS_S_OK, 10},
+      {"abcdefgh\xC3\xA9" "jklmnop", 20, "abcdefgh\xE9" "jklmnop", DBSTATUS_S_OK, 16},
+      {"abcdefghijklmnop\xC3\xA9", 20, "abcdefghijklmnop\xE9", DBSTATUS_S_OK, 17},
+      {"abcdefghi\xC3\xA9", 11, "abcdefghi\xE9", DBSTATUS_S_OK, 10},
+  };
+  int row = 0;
+  for (const TextCase& t : texts) {
+    SCOPED_TRACE(t.stored);
+    const std::string id = "t" + std::to_string(row++);
+    ASSERT_EQ(db.Exec("INSERT INTO Conv (Id, strText) VALUES ('" + id + "', '" + t.stored + "')"), S_OK);
+    char buffer[24];
+    std::memset(buffer, '#', sizeof buffer);
+    DBSTATUS status = 99;
+    DBLENGTH length = 99;
+    ASSERT_EQ(ReadOne(id.c_str(), Bind(2, DBTYPE_STR, buffer, t.room, &status, &length)), S_OK);
+    EXPECT_STREQ(buffer, t.expected);
+    EXPECT_EQ(status, t.status);
+    EXPECT_EQ(length, t.length);
+    EXPECT_EQ(buffer[t.room], '#');  // nothing past the binding
+  }
+
+  struct IntCase {
+    const char* stored;
+    DBTYPE type;
+    DBSTATUS status;
+    std::int64_t expected;
+  };
+  const IntCase integers[] = {
+      {"32767", DBTYPE_I2, DBSTATUS_S_OK, 32767},
+      {"-32768", DBTYPE_I2, DBSTATUS_S_OK, -32768},
+      {"32768", DBTYPE_I2, DBSTATUS_E_DATAOVERFLOW, 0},
+      {"-32769", DBTYPE_I2, DBSTATUS_E_DATAOVERFLOW, 0},
+      {"2147483647", DBTYPE_I4, DBSTATUS_S_OK, 2147483647},
+      {"-2147483648", DBTYPE_I4, DBSTATUS_S_OK, -2147483647 - 1},
+      {"2147483648", DBTYPE_I4, DBSTATUS_E_DATAOVERFLOW, 0},
+      {"-2147483649", DBTYPE_I4, DBSTATUS_E_DATAOVERFLOW, 0},
+      {"9223372036854775807", DBTYPE_I8, DBSTATUS_S_OK, INT64_MAX},
+      {"2", DBTYPE_BOOL, DBSTATUS_S_OK, VARIANT_TRUE},
+      {"0", DBTYPE_BOOL, DBSTATUS_S_OK, VARIANT_FALSE},
+  };
+  for (const IntCase& c : integers) {
+    SCOPED_TRACE(std::string(c.stored) + " as " + std::to_string(c.type));
+    const std::string id = "i" + std::to_string(row++);
+    ASSERT_EQ(db.Exec("INSERT INTO Conv (Id, nLong) VALUES ('" + id + "', " + c.stored + ")"), S_OK);
+    unsigned char value[8];
+    std::memset(value, 0xAA, sizeof value);
+    DBSTATUS status = 99;
+    DBLENGTH length = 99;
+    const HRESULT hr = ReadOne(id.c_str(), Bind(4, c.type, value, 8, &status, &length));
+    EXPECT_EQ(status, c.status);
+    if (c.status != DBSTATUS_S_OK) {
+      EXPECT_EQ(hr, DB_E_ERRORSOCCURRED);
+      EXPECT_EQ(value[0], 0xAA);
+      continue;
+    }
+    EXPECT_EQ(hr, S_OK);
+    std::int64_t got = 0;
+    switch (c.type) {
+      case DBTYPE_I2:
+      case DBTYPE_BOOL: {
+        std::int16_t v;
+        std::memcpy(&v, value, 2);
+        got = v;
+        EXPECT_EQ(length, 2u);
+        EXPECT_EQ(value[2], 0xAA);
+        break;
+      }
+      case DBTYPE_I4: {
+        std::int32_t v;
+        std::memcpy(&v, value, 4);
+        got = v;
+        EXPECT_EQ(length, 4u);
+        EXPECT_EQ(value[4], 0xAA);
+        break;
+      }
+      default:
+        std::memcpy(&got, value, 8);
+        EXPECT_EQ(length, 8u);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 TEST_F(ConvertTest, BlobColumnsThroughStreams) {
