@@ -84,8 +84,11 @@ void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
 }
 
 std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key) {
+  // Compared as bytes: char16_t texts compare one character at a time.
   for (Text* text : m_recent)
-    if (text && text->first == key) return text->second;
+    if (text && text->first.size() == key.size() &&
+        std::memcmp(text->first.data(), key.data(), key.size() * sizeof(char16_t)) == 0)
+      return text->second;
   auto it = m_texts.find(key);
   if (it == m_texts.end()) return nullptr;
   m_recent[m_nextRecent] = &*it;

@@ -55,6 +55,7 @@ struct RowsetState {
   // connection's count of changed rows at the fetch, and per column the type
   // of the value before GetData converted it (kTypeUnread until read).
   static constexpr unsigned char kTypeUnread = 0;
+  static constexpr std::size_t kKeptParamBytes = 256;
   std::int64_t changesAtFetch = 0;
   std::vector<unsigned char> types;
   HRESULT failure = S_OK;
@@ -64,7 +65,10 @@ struct RowsetState {
   // Back to the state of a new row set, without the connection and the
   // statement (both released before), keeping the vectors' room.
   void Reset() {
-    params.clear();
+    // The parameter values stay, for the next row set to take over with the
+    // room of their texts; large texts and BLOBs are given back.
+    for (InValue& v : params)
+      if (v.bytes.capacity() > kKeptParamBytes) std::string().swap(v.bytes);
     offset = 0;
     columns = 0;
     changeable = mayChange = mayDelete = mayInsert = false;

@@ -429,6 +429,9 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   if (wantRowset) state = c.NewRowsetState();
   std::vector<InValue>& values = state ? state->params : local;
   values.reserve(paramCount);  // the bound texts point into these: no reallocation
+  // A reused state's values are taken over one by one, their texts' room
+  // with them; those left over are dropped.
+  std::size_t used = 0;
   int failed = 0;
   for (ULONG i = 0; i < paramCount; ++i) {
     const Binding& b = params[i];
@@ -436,17 +439,19 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
       return Refuse(DB_E_BADORDINAL, &m_error, "parameter ordinal 0");
     }
     if (b.ordinal > DBORDINAL(markers)) continue;
-    values.emplace_back();
-    if (TakeValue(b, InUse::kParameter, &values.back()) != DBSTATUS_S_OK) {
+    if (used == values.size()) values.emplace_back();
+    InValue& value = values[used++];
+    if (TakeValue(b, InUse::kParameter, &value) != DBSTATUS_S_OK) {
       ++failed;
       continue;
     }
-    int rc = BindValue(stmt, int(b.ordinal), values.back());
+    int rc = BindValue(stmt, int(b.ordinal), value);
     if (rc != SQLITE_OK) {
       m_error = c.ErrorMessage();
       return MapResult(rc, m_error);
     }
   }
+  values.resize(used);
   if (failed) {
     return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a parameter value could not be converted");
   }
