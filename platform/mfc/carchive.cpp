@@ -27,11 +27,11 @@ constexpr std::size_t kStringChunk = 1u << 16;
 }  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufSize, void*) : m_pFile(file), m_nMode(mode) {
-  // Not zero-filled: no byte of the buffer is read before it was written
-  // (storing) or filled from the file (loading).
   m_nBufSize = std::size_t(std::max(bufSize, 128));
-  m_buffer.reset(new BYTE[m_nBufSize]);
-  if (IsStoring()) m_nMax = m_nBufSize;
+  if (IsStoring()) {
+    OwnBuffer();
+    m_nMax = m_nBufSize;
+  }
   if (file) m_strFileName = file->GetFilePath();
 }
 
@@ -115,10 +115,35 @@ void CArchive::Abort() {
 
 // Loading ------------------------------------------------------------------
 
+void CArchive::OwnBuffer() {
+  // Not zero-filled: no byte of it is read before it was written (storing)
+  // or filled from the file (loading).
+  if (!m_buffer) m_buffer.reset(new BYTE[m_nBufSize]);
+}
+
+bool CArchive::ReadInPlace() {
+  const BYTE* bytes = nullptr;
+  SIZE_T count = 0;
+  if (!m_pFile->ReadInPlace(&bytes, &count)) return false;
+  m_pRead = bytes;
+  m_nCur = 0;
+  m_nMax = count;
+  return true;
+}
+
 void CArchive::FillBuffer(UINT count) {
   if (m_nMax - m_nCur >= count) return;
+  // A file in memory is read where it lies: what the archive holds of it is
+  // all there is.
+  if (m_nCur == m_nMax && ReadInPlace()) {
+    if (m_nMax >= count) return;
+    Throw(CArchiveException::endOfFile);
+  }
+  if (m_pRead && m_pRead != m_buffer.get()) Throw(CArchiveException::endOfFile);
+  OwnBuffer();
   const std::size_t left = m_nMax - m_nCur;
-  std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, left);
+  if (left) std::memmove(m_buffer.get(), m_pRead + m_nCur, left);
+  m_pRead = m_buffer.get();
   m_nCur = 0;
   m_nMax = left;
   while (m_nMax < count) {
@@ -134,7 +159,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
   UINT done = 0;
   const std::size_t buffered = std::min<std::size_t>(count, m_nMax - m_nCur);
   if (buffered) {
-    std::memcpy(p, m_buffer.get() + m_nCur, buffered);
+    std::memcpy(p, m_pRead + m_nCur, buffered);
     m_nCur += buffered;
     done = UINT(buffered);
   }
@@ -147,7 +172,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
     } else {
       if (!RefillBuffer()) break;
       const std::size_t n = std::min<std::size_t>(want, m_nMax);
-      std::memcpy(p + done, m_buffer.get(), n);
+      std::memcpy(p + done, m_pRead, n);
       m_nCur = n;
       done += UINT(n);
     }
@@ -156,6 +181,9 @@ UINT CArchive::Read(void* buffer, UINT count) {
 }
 
 bool CArchive::RefillBuffer() {
+  if (ReadInPlace()) return m_nMax != 0;
+  OwnBuffer();
+  m_pRead = m_buffer.get();
   m_nCur = 0;
   m_nMax = m_pFile->Read(m_buffer.get(), UINT(m_nBufSize));
   return m_nMax != 0;
@@ -191,7 +219,7 @@ void CArchive::CheckRemaining(ULONGLONG bytes) {
   CArchive& CArchive::operator>>(TYPE& value) {       \
     CheckLoading();                                   \
     FillBuffer(sizeof(value));                        \
-    std::memcpy(&value, m_buffer.get() + m_nCur, sizeof(value)); \
+    std::memcpy(&value, m_pRead + m_nCur, sizeof(value));   \
     m_nCur += sizeof(value);                          \
     return *this;                                     \
   }
@@ -312,8 +340,8 @@ BOOL CArchive::ReadString(CString& line) {
   bool any = false;
   for (;;) {
     if (m_nCur == m_nMax && !RefillBuffer()) break;
-    const BYTE* begin = m_buffer.get() + m_nCur;
-    const BYTE* end = m_buffer.get() + m_nMax;
+    const BYTE* begin = m_pRead + m_nCur;
+    const BYTE* end = m_pRead + m_nMax;
     const BYTE* nl = static_cast<const BYTE*>(std::memchr(begin, '\n', std::size_t(end - begin)));
     any = true;
     if (nl) {
@@ -338,7 +366,7 @@ char* CArchive::ReadString(char* buffer, UINT max) {
   while (n + 1 < max) {
     if (m_nCur == m_nMax && !RefillBuffer()) break;
     any = true;
-    const char c = char(m_buffer[m_nCur++]);
+    const char c = char(m_pRead[m_nCur++]);
     if (c == '\n') break;
     buffer[n++] = c;
   }
@@ -350,7 +378,12 @@ char* CArchive::ReadString(char* buffer, UINT max) {
 // Objects and classes ------------------------------------------------------
 
 void CArchive::InitMaps() {
-  if (IsLoading() && m_loadArray.empty()) m_loadArray.push_back({LoadEntry::kNull, nullptr});
+  if (IsLoading() && m_loadArray.empty()) {
+    // The null object, a class and its object are what most archives hold:
+    // room for a few at once instead of growing from one.
+    m_loadArray.reserve(8);
+    m_loadArray.push_back({LoadEntry::kNull, nullptr});
+  }
 }
 
 DWORD CArchive::NextMapIndex() const {

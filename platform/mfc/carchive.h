@@ -59,7 +59,10 @@ class CArchive {
   enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
 
   // The file stays the caller's. `bufSize` is the size of the archive's
-  // buffer; `buf` is accepted and not used (the archive owns its buffer).
+  // buffer; `buf` is accepted and not used (the archive owns its buffer). A
+  // loading archive over a file in memory (CMemFile) reads its bytes where
+  // they lie and needs no buffer: the file must not change while the
+  // archive reads it.
   CArchive(CFile* file, UINT mode, int bufSize = 4096, void* buf = nullptr);
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
@@ -159,6 +162,11 @@ class CArchive {
   [[noreturn]] void Throw(int cause) const;
   // Makes `count` bytes available in the buffer, or raises endOfFile.
   void FillBuffer(UINT count);
+  // Allocates the archive's own buffer (once).
+  void OwnBuffer();
+  // Loading from a file in memory: takes the rest of it, where it lies, as
+  // the buffer; false for any other file.
+  bool ReadInPlace();
   // Loading: fills the used-up buffer anew; false at the end of the file.
   bool RefillBuffer();
   void WriteRaw(const void* data, UINT count);
@@ -174,8 +182,12 @@ class CArchive {
   CFile* m_pFile;
   UINT m_nMode;
   UINT m_nObjectSchema = 0xFFFFFFFFu;
+  // The archive's own buffer: always when storing, and when loading from a
+  // file that is not in memory. A loading archive reads from m_pRead, which
+  // is that buffer or the memory of the file.
   std::unique_ptr<BYTE[]> m_buffer;
   std::size_t m_nBufSize = 0;
+  const BYTE* m_pRead = nullptr;
   std::size_t m_nCur = 0;  // next byte to use
   std::size_t m_nMax = 0;  // end of the valid bytes (loading) / of the buffer
   std::unordered_map<const void*, DWORD> m_storeMap;

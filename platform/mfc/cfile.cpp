@@ -123,6 +123,8 @@ void CFile::Flush() {
   if (::fdatasync(m_hFile) != 0 && errno != EINVAL) CFileException::ThrowOsError(errno, m_strFileName);
 }
 
+bool CFile::ReadInPlace(const BYTE**, SIZE_T*) { return false; }
+
 CString CFile::GetFileName() const {
   const int slash = m_strFileName.ReverseFind('/');
   return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
@@ -189,6 +191,14 @@ UINT CMemFile::Read(void* buffer, UINT count) {
   std::memcpy(buffer, m_lpBuffer + m_nPosition, n);
   m_nPosition += n;
   return UINT(n);
+}
+
+bool CMemFile::ReadInPlace(const BYTE** bytes, SIZE_T* count) {
+  const SIZE_T left = m_nPosition < m_nFileSize ? m_nFileSize - m_nPosition : 0;
+  *bytes = left ? m_lpBuffer + m_nPosition : nullptr;
+  *count = left;
+  if (left) m_nPosition = m_nFileSize;
+  return true;
 }
 
 void CMemFile::Write(const void* buffer, UINT count) {

@@ -52,6 +52,11 @@ class CFile : public CObject {
   virtual ULONGLONG GetLength() const;
   virtual void SetLength(ULONGLONG newLength);
   virtual void Flush();
+  // For a file whose bytes lie in memory: gives the bytes from the position
+  // to the end (`*count` of them, possibly none) and moves the position to
+  // the end, as a Read of all of them would; true. False for other files,
+  // which are left alone.
+  virtual bool ReadInPlace(const BYTE** bytes, SIZE_T* count);
 
   virtual CString GetFilePath() const { return m_strFileName; }
   virtual CString GetFileName() const;   // the name after the last '/'
@@ -97,6 +102,7 @@ class CMemFile : public CFile {
   ULONGLONG GetLength() const override { return m_nFileSize; }
   void SetLength(ULONGLONG newLength) override;
   void Flush() override {}
+  bool ReadInPlace(const BYTE** bytes, SIZE_T* count) override;
 
   // The memory itself (valid until the file grows or is detached).
   const BYTE* GetBufferPtr() const { return m_lpBuffer; }

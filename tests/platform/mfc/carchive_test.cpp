@@ -512,6 +512,106 @@ TEST(CArchive, DamagedArchivesNeverCrash) {
   EXPECT_TRUE(CTestNode::Live().empty());
 }
 
+// A file of the same bytes that does not lie in memory and delivers at most
+// a few bytes per read, as a pipe may: the archive fills its own buffer.
+class CTrickleFile : public CMemFile {
+ public:
+  CTrickleFile(BYTE* buffer, UINT size) : CMemFile(buffer, size) {}
+  bool ReadInPlace(const BYTE**, SIZE_T*) override { return false; }
+  UINT Read(void* buffer, UINT count) override { return CMemFile::Read(buffer, count < 7 ? count : 7); }
+};
+
+// Archives read from memory where the bytes lie, and from a file through
+// the archive's buffer, give the same values, the same failures, and leave
+// the file at the same place.
+TEST(CArchive, InPlaceAndBufferedLoadingAgree) {
+  const std::string longText(300, 'L');
+  const Bytes archive = Store([&](CArchive& ar) {
+    ar << BYTE(7) << WORD(0x1234) << 1.5 << CString("short") << CString(longText.c_str());
+    ar.Write("0123456789ABCDEFGHIJ", 20);
+    ar.WriteString("line one\r\nline two\n");
+  });
+  const Bytes tail = Concat({archive, Hex("'TAIL'")});
+  struct Result {
+    std::string values;
+    int cause = -1;
+    ULONGLONG position = 0;  // of the file after Close
+  };
+  // Reads as far as the bytes go; bufSize 128 makes the buffered archive
+  // refill in the middle of values, strings and raw reads.
+  const auto readAll = [&](CFile& file, Result& r) {
+    CArchive ar(&file, CArchive::load, 128);
+    try {
+      BYTE b = 0;
+      WORD w = 0;
+      double d = 0;
+      CString s1, s2, line;
+      ar >> b >> w >> d >> s1 >> s2;
+      r.values = std::to_string(b) + "," + std::to_string(w) + "," + std::to_string(d) + "," + s1.GetString() +
+                 "," + std::to_string(s2.GetLength());
+      char raw[21] = {};
+      r.values += "," + std::to_string(ar.Read(raw, 20)) + raw;
+      while (ar.ReadString(line)) r.values += "|" + std::string(line.GetString());
+      ar.Close();
+      r.position = file.GetPosition();
+    } catch (CArchiveException* e) {
+      r.cause = e->m_cause;
+      e->Delete();
+      ar.Abort();
+    }
+  };
+  const auto readSome = [&](CFile& file, Result& r) {
+    CArchive ar(&file, CArchive::load, 128);
+    BYTE b = 0;
+    WORD w = 0;
+    ar >> b >> w;
+    ar.Close();  // the rest is left for whoever reads the file next
+    r.position = file.GetPosition();
+    EXPECT_EQ(r.position, 3u);
+    CArchive next(&file, CArchive::load, 128);
+    double d = 0;
+    next >> d;
+    r.values = std::to_string(d);
+  };
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::function<void(CFile&, Result&)> read;
+    int cause;
+    const char* values;  // what the values end with
+  } cases[] = {
+      {"everything", archive, readAll, -1, ",20" "0123456789ABCDEFGHIJ|line one|line two"},
+      {"bytes after the archive", tail, readAll, -1, "|line one|line two|TAIL"},
+      {"cut in the double", Bytes(archive.begin(), archive.begin() + 6), readAll, CArchiveException::endOfFile, ""},
+      {"cut in the long string", Bytes(archive.begin(), archive.begin() + 100), readAll, CArchiveException::endOfFile, ""},
+      {"cut in the raw bytes", Bytes(archive.begin(), archive.end() - 30), readAll, -1, ",9" "012345678"},
+      {"closed halfway, read on", archive, readSome, -1, "1.500000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result inPlace, buffered;
+    {
+      std::unique_ptr<BYTE[]> exact(new BYTE[c.bytes.size()]);
+      std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+      CMemFile memory(exact.get(), UINT(c.bytes.size()));
+      c.read(memory, inPlace);
+    }
+    {
+      std::unique_ptr<BYTE[]> exact(new BYTE[c.bytes.size()]);
+      std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+      CTrickleFile trickle(exact.get(), UINT(c.bytes.size()));
+      c.read(trickle, buffered);
+    }
+    EXPECT_EQ(inPlace.cause, c.cause);
+    const std::string end = c.values;
+    EXPECT_EQ(inPlace.values.substr(inPlace.values.size() - std::min(end.size(), inPlace.values.size())), end)
+        << inPlace.values;
+    EXPECT_EQ(inPlace.values, buffered.values);
+    EXPECT_EQ(inPlace.cause, buffered.cause);
+    EXPECT_EQ(inPlace.position, buffered.position);
+  }
+}
+
 TEST(CArchive, TextLinesAndDiskFiles) {
   const PyxTest::TempDir dir;
   const std::string file_path = dir.File("archive.bin");

@@ -75,6 +75,34 @@ TEST(CMemFile, AttachedBuffers) {
   EXPECT_EQ(growing.GetLength(), 10u);
 }
 
+TEST(CMemFile, ReadInPlaceGivesTheRestWhereItLies) {
+  BYTE fixed[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  CMemFile file(fixed, 6);
+  file.Seek(2, CFile::begin);
+  const BYTE* bytes = nullptr;
+  SIZE_T count = 99;
+  ASSERT_TRUE(file.ReadInPlace(&bytes, &count));
+  EXPECT_EQ(bytes, fixed + 2);  // no copy
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(file.GetPosition(), 6u);  // as if read
+  char c;
+  EXPECT_EQ(file.Read(&c, 1), 0u);
+  // At the end, and past it: nothing, and the position stays.
+  ASSERT_TRUE(file.ReadInPlace(&bytes, &count));
+  EXPECT_EQ(count, 0u);
+  file.Seek(9, CFile::begin);
+  ASSERT_TRUE(file.ReadInPlace(&bytes, &count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(file.GetPosition(), 9u);
+  // A file on disk does not lie in memory.
+  const PyxTest::TempDir temp;
+  CFile disk(temp.File("in-place.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+  disk.Write("xyz", 3);
+  disk.SeekToBegin();
+  EXPECT_FALSE(disk.ReadInPlace(&bytes, &count));
+  EXPECT_EQ(disk.GetPosition(), 0u);
+}
+
 TEST(CFile, DiskFileRoundTripAndErrors) {
   const PyxTest::TempDir temp;
   const std::string dir = temp.Path();
