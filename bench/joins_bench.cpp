@@ -555,22 +555,40 @@ void RawHwRow(sqlite3_stmt* s, HwOutputs& o) {
   ReadObject(s, 92, o.object);
 }
 
+// One walk of the whole hot-wire shot join (the profiles toggle on *LibWalk*
+// and *RawWalk*).
+[[gnu::noinline]] int HwLibWalk(HwHost& host, double& sum) {
+  Hxd::CRowsetKeeper keeper(Hxd::ROWSET_SHOT);
+  host.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
+  HwOutputs o;
+  int rows = 0;
+  while (host.GetNextComplexRow_Shot(keeper, o.shot, o.dShot, o.dSubStep, o.dTempStep, o.dMment, o.dSample,
+                                     o.object)) {
+    sum += o.Sum();
+    ++rows;
+  }
+  return rows;
+}
+
+[[gnu::noinline]] int HwRawWalk(sqlite3_stmt* stmt, double& sum) {
+  HwOutputs o;
+  int rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    RawHwRow(stmt, o);
+    sum += o.Sum();
+    ++rows;
+  }
+  sqlite3_reset(stmt);
+  return rows;
+}
+
 void Lib_HwShot(benchmark::State& state) {
   const File& f = StoredHw();
   HwHost host;
   if (!host.Open(f.params, nullptr)) throw std::runtime_error("open failed");
   for (auto _ : state) {
-    Hxd::CRowsetKeeper keeper(Hxd::ROWSET_SHOT);
-    host.OpenComplexRowset_Shot(keeper, nullptr, nullptr, nullptr, nullptr);
-    HwOutputs o;
     double sum = 0;
-    int rows = 0;
-    while (host.GetNextComplexRow_Shot(keeper, o.shot, o.dShot, o.dSubStep, o.dTempStep, o.dMment, o.dSample,
-                                       o.object)) {
-      sum += o.Sum();
-      ++rows;
-    }
-    if (rows != kShots) throw std::runtime_error("lib hot-wire walk");
+    if (HwLibWalk(host, sum) != kShots) throw std::runtime_error("lib hot-wire walk");
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kShots);
@@ -580,16 +598,8 @@ void Raw_HwShot(benchmark::State& state) {
   Bench::RawDb raw(StoredHw().path);
   sqlite3_stmt* stmt = raw.Prepare(kRawJoin);
   for (auto _ : state) {
-    HwOutputs o;
     double sum = 0;
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      RawHwRow(stmt, o);
-      sum += o.Sum();
-      ++rows;
-    }
-    sqlite3_reset(stmt);
-    if (rows != kShots) throw std::runtime_error("raw hot-wire walk");
+    if (HwRawWalk(stmt, sum) != kShots) throw std::runtime_error("raw hot-wire walk");
     benchmark::DoNotOptimize(sum);
   }
   sqlite3_finalize(stmt);

@@ -61,6 +61,7 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
     Accessor a;
     a.bAutoAccessor = entries.bAutoAccessor;
     take(entries.entries, &a.parts);
+    for (const Oledb::Binding& b : a.parts.bindings) m_maxOrdinal = std::max(m_maxOrdinal, b.ordinal);
     m_accessors.push_back(std::move(a));
   }
   for (const _BindEntry& e : collector.GetParams())
@@ -71,13 +72,15 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
 namespace {
 
 void Rebase(const _BindLayout::Parts& parts, void* row, std::vector<Oledb::Binding>* out) {
-  *out = parts.bindings;
-  for (std::size_t i = 0; i < out->size(); ++i) {
-    Oledb::Binding& b = (*out)[i];
+  out->clear();
+  out->reserve(parts.bindings.size());
+  for (std::size_t i = 0; i < parts.bindings.size(); ++i) {
+    Oledb::Binding b = parts.bindings[i];
     const _BindLayout::Offsets& o = parts.offsets[i];
     b.value = At(row, o.value);
     b.length = static_cast<DBLENGTH*>(At(row, o.length));
     b.status = static_cast<DBSTATUS*>(At(row, o.status));
+    out->push_back(b);
   }
 }
 
@@ -89,15 +92,10 @@ HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, 
     NoteObjectBindings();
     return layout.m_hr;
   }
-  if (rowset) {
-    const DBORDINAL columns = rowset->ColumnCount();
-    for (const _BindLayout::Accessor& a : layout.m_accessors)
-      for (const Oledb::Binding& b : a.parts.bindings)
-        if (b.ordinal > columns) {
-          m_accessors.clear();
-          NoteObjectBindings();
-          return DB_E_BADORDINAL;
-        }
+  if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) {
+    m_accessors.clear();
+    NoteObjectBindings();
+    return DB_E_BADORDINAL;
   }
   m_accessors.resize(layout.m_accessors.size());
   for (std::size_t i = 0; i < m_accessors.size(); ++i) {

@@ -51,6 +51,7 @@ class _BindLayout {
   friend class CAccessorBase;
   HRESULT m_hr = S_OK;  // the map's own result
   bool m_relocatable = true;
+  DBORDINAL m_maxOrdinal = 0;  // the largest column ordinal of the accessors
   std::vector<Accessor> m_accessors;
   Parts m_params;
 };
