@@ -23,7 +23,7 @@ namespace Oledb {
 struct CachedStatement;
 
 // The INSERT or UPDATE text that a changeable row set built for one set of
-// columns, kept with the row set's own text.
+// columns, or its DELETE, kept with the row set's own text.
 struct ChangeStatement {
   char kind;                 // 'I' insert, 'U' update, 'D' delete
   std::vector<int> columns;  // 0-based columns of the row set

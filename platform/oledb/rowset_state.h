@@ -55,12 +55,15 @@ struct RowsetState {
   // connection's count of changed rows at the fetch, and per column the type
   // of the value before GetData converted it (kTypeUnread until read).
   static constexpr unsigned char kTypeUnread = 0;
-  static constexpr std::size_t kKeptParamBytes = 256;
   std::int64_t changesAtFetch = 0;
   std::vector<unsigned char> types;
   HRESULT failure = S_OK;
   std::string failureText;
   RowChange change;  // the change being made (SetData, Insert)
+
+  // Parameter texts and BLOBs up to this size keep their room in a state
+  // that goes back to its connection.
+  static constexpr std::size_t kKeptParamBytes = 256;
 
   // Back to the state of a new row set, without the connection and the
   // statement (both released before), keeping the vectors' room.
