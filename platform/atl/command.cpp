@@ -1,10 +1,8 @@
 #include "platform/atl/command.h"
 
-#include <cstring>
-#include <string>
+#include <string_view>
 
 #include "platform/oledb/provider.h"
-#include "platform/win/text.h"
 
 namespace ATL {
 
@@ -13,37 +11,34 @@ CCommandBase::~CCommandBase() = default;
 
 void CCommandBase::ReleaseCommand() { m_spCommand.reset(); }
 
-HRESULT CCommandBase::Create(const CSession& session, const WCHAR* szCommand, REFGUID guidCommand) {
-  ReleaseCommand();
+namespace {
+
+template <class TChar>
+HRESULT CreateCommand(const CSession& session, const TChar* szCommand, REFGUID guidCommand,
+                      Oledb::CommandPtr* out) {
   if (!session.m_spOpenRowset) return E_UNEXPECTED;
   if (!szCommand) return DB_E_NOCOMMAND;
-  std::unique_ptr<Oledb::Command> command;
+  Oledb::CommandPtr command;
   HRESULT hr = session.m_spOpenRowset->CreateCommand(&command);
   if (FAILED(hr)) return hr;
   if (!command) return E_FAIL;
-  hr = command->SetText(guidCommand, szCommand);
+  hr = command->SetText(guidCommand, std::basic_string_view<TChar>(szCommand));
   if (FAILED(hr)) return hr;
-  m_spCommand = std::move(command);
+  *out = std::move(command);
   return hr;
 }
 
+}  // namespace
+
+HRESULT CCommandBase::Create(const CSession& session, const WCHAR* szCommand, REFGUID guidCommand) {
+  ReleaseCommand();
+  return CreateCommand(session, szCommand, guidCommand, &m_spCommand);
+}
+
+// The provider takes 8-bit text as it is: a statement is not widened first.
 HRESULT CCommandBase::Create(const CSession& session, const char* szCommand, REFGUID guidCommand) {
-  if (!szCommand) return Create(session, static_cast<const WCHAR*>(nullptr), guidCommand);
-  // Statement texts are short plain ASCII as a rule: they are widened on the
-  // stack, so a command costs no allocation for its text. Other text goes
-  // through the ANSI code page.
-  char16_t local[512];
-  const std::size_t n = std::strlen(szCommand);
-  if (n < sizeof local / sizeof local[0]) {
-    std::size_t i = 0;
-    for (; i < n && !(static_cast<unsigned char>(szCommand[i]) & 0x80); ++i) local[i] = char16_t(szCommand[i]);
-    if (i == n) {
-      local[n] = u'\0';
-      return Create(session, local, guidCommand);
-    }
-  }
-  const std::u16string wide = Win::AnsiToWide(szCommand);
-  return Create(session, wide.c_str(), guidCommand);
+  ReleaseCommand();
+  return CreateCommand(session, szCommand, guidCommand, &m_spCommand);
 }
 
 HRESULT CCommandBase::_SetProperties(DBPROPSET* pPropSet, ULONG ulPropSets) {

@@ -13,13 +13,9 @@
 #include "platform/atl/session.h"
 #include "platform/oledb/oledb.h"
 #include "platform/oledb/oledberr.h"
+#include "platform/oledb/provider.h"
 #include "platform/win/guid.h"
 #include "platform/win/types.h"
-
-namespace Oledb {
-class Command;
-class Rowset;
-}  // namespace Oledb
 
 namespace ATL {
 
@@ -32,15 +28,14 @@ class CCommandBase {
   CCommandBase& operator=(const CCommandBase&) = delete;
 
   // Makes a new command on the session (the one held before is released)
-  // and sets its text. 8-bit text is converted to wide text with the ANSI
-  // code page.
+  // and sets its text. 8-bit text is of the ANSI code page.
   HRESULT Create(const CSession& session, const WCHAR* szCommand, REFGUID guidCommand = DBGUID_DEFAULT);
   HRESULT Create(const CSession& session, const char* szCommand, REFGUID guidCommand = DBGUID_DEFAULT);
 
   void ReleaseCommand();
 
   // The provider's object; NULL when there is none.
-  std::unique_ptr<Oledb::Command> m_spCommand;
+  Oledb::CommandPtr m_spCommand;
 
  protected:
   // Sets the property sets on the command: pPropSet with ulPropSets sets

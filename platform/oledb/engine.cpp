@@ -11,6 +11,7 @@
 
 #include "platform/oledb/error_object.h"
 #include "platform/oledb/oledberr.h"
+#include "platform/oledb/provider.h"
 #include "platform/oledb/rowset_state.h"
 
 namespace Oledb {
@@ -60,6 +61,7 @@ constexpr std::size_t kSpareRowsets = 4;
 }  // namespace
 
 ConnectionState::~ConnectionState() {
+  spareCommands.clear();
   Flush();
   if (db) {
     if (localTransaction || !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -83,11 +85,9 @@ void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
   m_spareRowsets.push_back(std::move(state));
 }
 
-std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key) {
-  // Compared as bytes: char16_t texts compare one character at a time.
+std::shared_ptr<CachedStatement> ConnectionState::Find(const std::string& key) {
   for (Text* text : m_recent)
-    if (text && text->first.size() == key.size() &&
-        std::memcmp(text->first.data(), key.data(), key.size() * sizeof(char16_t)) == 0)
+    if (text && text->first.size() == key.size() && std::memcmp(text->first.data(), key.data(), key.size()) == 0)
       return text->second;
   auto it = m_texts.find(key);
   if (it == m_texts.end()) return nullptr;
@@ -96,7 +96,7 @@ std::shared_ptr<CachedStatement> ConnectionState::Find(const std::u16string& key
   return it->second;
 }
 
-void ConnectionState::Remember(const std::u16string& key, std::shared_ptr<CachedStatement> entry) {
+void ConnectionState::Remember(const std::string& key, std::shared_ptr<CachedStatement> entry) {
   if (m_texts.size() >= kMaxTexts) Flush();
   m_texts[key] = std::move(entry);
 }

@@ -57,6 +57,7 @@ struct CachedStatement {
 
 struct ConnectionState;
 struct RowsetState;  // rowset_state.h
+class Command;       // provider.h
 
 // A prepared statement borrowed from a connection's cache; returned (reset,
 // bindings cleared) when the lease ends.
@@ -91,10 +92,10 @@ struct ConnectionState {
   bool attached = false;          // a live Session works on it
   bool localTransaction = false;  // a Session's transaction is running
 
-  // Cache of the commands' texts, keyed by the text as the consumer gave it
-  // (with a leading mark of the kind of row set asked for).
-  std::shared_ptr<CachedStatement> Find(const std::u16string& key);
-  void Remember(const std::u16string& key, std::shared_ptr<CachedStatement> entry);
+  // Cache of the commands' texts, keyed by the text as the consumer gave it,
+  // in UTF-8 (with a leading mark of the kind of row set asked for).
+  std::shared_ptr<CachedStatement> Find(const std::string& key);
+  void Remember(const std::string& key, std::shared_ptr<CachedStatement> entry);
   // A statement of `entry`, from its idle ones or newly prepared.
   int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
   // Forgets every cached text (after a change of the schema).
@@ -130,6 +131,12 @@ struct ConnectionState {
   std::unique_ptr<RowsetState> NewRowsetState();
   void RecycleRowsetState(std::unique_ptr<RowsetState> state);
 
+  // Commands that ended while a session worked on the connection, reset and
+  // without their connection, for the session's next commands; dropped when
+  // the session ends.
+  static constexpr std::size_t kSpareCommands = 4;
+  std::vector<std::unique_ptr<Command>> spareCommands;
+
   // Journal and checkpoints. A file keeps its journal mode until this
   // connection first writes to it: PrepareWrite, called in autocommit mode
   // before a write transaction begins, then switches it to write-ahead
@@ -154,8 +161,8 @@ struct ConnectionState {
   void TryCheckpoint();
   bool m_modeSettled = false;
   bool m_checkpointPending = false;
-  using Text = std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>>::value_type;
-  std::unordered_map<std::u16string, std::shared_ptr<CachedStatement>> m_texts;
+  using Text = std::unordered_map<std::string, std::shared_ptr<CachedStatement>>::value_type;
+  std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_texts;
   // The texts found last, looked at before the map is hashed: a program
   // runs the same few texts again and again. The map's elements never move.
   static constexpr std::size_t kRecentTexts = 4;

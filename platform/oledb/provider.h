@@ -30,8 +30,8 @@
 // until the next call of that object (empty after a call that succeeded).
 //
 // Text. DBTYPE_STR values are 8-bit text of the ANSI code page
-// (Windows-1252); DBTYPE_WSTR values and statement texts are UTF-16; the file
-// stores UTF-8.
+// (Windows-1252); DBTYPE_WSTR values are UTF-16; statement texts are either;
+// the file stores UTF-8.
 #pragma once
 
 #include <memory>
@@ -104,6 +104,12 @@ struct Binding {
 class Session;
 class Command;
 class Rowset;
+
+// Ends a command made by Session::CreateCommand(CommandPtr*).
+struct CommandRecycler {
+  void operator()(Command* command) const;
+};
+using CommandPtr = std::unique_ptr<Command, CommandRecycler>;
 
 struct ConnectionState;  // inside the provider
 struct RowsetState;      // inside the provider
@@ -190,6 +196,11 @@ class Session {
   bool InTransaction() const;
 
   HRESULT CreateCommand(std::unique_ptr<Command>* out);
+  // The same, for a command that goes back to the session when it ends, to
+  // be handed out again with the room of its text: made and ended once per
+  // operation, a command then costs no allocation. Commands ended after the
+  // session's end are destroyed.
+  HRESULT CreateCommand(CommandPtr* out);
 
   const std::string& LastError() const { return m_error; }
 
@@ -208,13 +219,14 @@ class Command {
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
-  // The statement text (UTF-16). dialect DBGUID_DEFAULT or DBGUID_SQL;
-  // another gives DB_E_DIALECTNOTSUPPORTED.
+  // The statement text, UTF-16 or 8-bit text of the ANSI code page; it ends
+  // at its first NUL. dialect DBGUID_DEFAULT or DBGUID_SQL; another gives
+  // DB_E_DIALECTNOTSUPPORTED.
   HRESULT SetText(REFGUID dialect, std::u16string_view text);
-  // Diagnostics: the text last set, exactly as the consumer handed it over.
-  std::u16string_view DiagnosticText() const {
-    return m_key.empty() ? std::u16string_view() : std::u16string_view(m_key).substr(1);
-  }
+  HRESULT SetText(REFGUID dialect, std::string_view ansiText);
+  // Diagnostics: the text last set, as the consumer handed it over (8-bit
+  // text widened).
+  std::u16string_view DiagnosticText() const;
 
   // The row-set properties for the following executes; they add to (or
   // replace) those set before (DBPROPSET_ROWSET:
@@ -254,7 +266,11 @@ class Command {
 
  private:
   friend class Session;
+  friend struct CommandRecycler;
   explicit Command(std::shared_ptr<ConnectionState> connection);
+  // Back to the state of a new command, without its connection, keeping the
+  // room of its texts.
+  void Reset();
   // What the row-set properties ask for.
   struct Props {
     bool refused = false;  // a required property was not granted
@@ -263,10 +279,14 @@ class Command {
     LONG updatability = 0;
   };
   std::shared_ptr<ConnectionState> m_connection;
-  // The text behind one character that marks the kind of row set asked for:
-  // the key of the connection's statement cache, kept whole so that an
+  // The text in UTF-8 behind one byte that marks the kind of row set asked
+  // for: the key of the connection's statement cache, kept whole so that an
   // execute builds none.
-  std::u16string m_key;
+  std::string m_key;
+  // A wide text as it was given (UTF-8 cannot carry every UTF-16 sequence);
+  // for 8-bit text, widened at the first DiagnosticText.
+  mutable std::u16string m_wide;
+  mutable bool m_wideKnown = false;
   bool m_hasText = false;
   Props m_props;
   std::string m_error;

@@ -1,6 +1,7 @@
 // Sessions with their local transactions, and commands.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/oledb/convert.h"
@@ -17,6 +18,8 @@ namespace Oledb {
 // Session
 
 Session::Session(std::shared_ptr<ConnectionState> connection) : m_connection(std::move(connection)) {
+  // Room for every spare command, so that ending a command never allocates.
+  m_connection->spareCommands.reserve(ConnectionState::kSpareCommands);
   m_connection->attached = true;
 }
 
@@ -27,6 +30,7 @@ Session::~Session() {
     c.localTransaction = false;
   }
   c.attached = false;
+  c.spareCommands.clear();
 }
 
 bool Session::InTransaction() const { return m_connection->localTransaction; }
@@ -121,26 +125,113 @@ HRESULT Session::CreateCommand(std::unique_ptr<Command>* out) {
   return S_OK;
 }
 
+HRESULT Session::CreateCommand(CommandPtr* out) {
+  m_error.clear();
+  if (!out) return E_POINTER;
+  out->reset();
+  std::vector<std::unique_ptr<Command>>& spares = m_connection->spareCommands;
+  if (spares.empty()) {
+    out->reset(new Command(m_connection));
+  } else {
+    Command* command = spares.back().release();
+    spares.pop_back();
+    command->m_connection = m_connection;
+    out->reset(command);
+  }
+  return S_OK;
+}
+
+void CommandRecycler::operator()(Command* command) const {
+  ConnectionState* c = command->m_connection.get();
+  // While a session works on the connection it holds the connection: the
+  // command can let go of it. The room for the spares is reserved.
+  if (c && c->attached && c->spareCommands.size() < ConnectionState::kSpareCommands) {
+    command->Reset();
+    c->spareCommands.emplace_back(command);
+    return;
+  }
+  delete command;
+}
+
 // ---------------------------------------------------------------------------
 // Command
+
+namespace {
+
+// Texts longer than this give their room back when their command ends.
+constexpr std::size_t kKeptTextBytes = 1024;
+
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+  return true;
+}
+
+bool KnownDialect(REFGUID dialect) { return dialect == DBGUID_DEFAULT || dialect == DBGUID_SQL; }
+
+}  // namespace
 
 Command::Command(std::shared_ptr<ConnectionState> connection) : m_connection(std::move(connection)) {}
 
 Command::~Command() = default;
 
+void Command::Reset() {
+  m_connection.reset();
+  if (m_key.capacity() > kKeptTextBytes) std::string().swap(m_key);
+  else m_key.clear();
+  std::u16string().swap(m_wide);
+  m_wideKnown = false;
+  m_hasText = false;
+  m_props = Props();
+  m_error.clear();
+}
+
 HRESULT Command::SetText(REFGUID dialect, std::u16string_view text) {
   m_error.clear();
-  if (!(dialect == DBGUID_DEFAULT || dialect == DBGUID_SQL)) {
+  if (!KnownDialect(dialect)) {
     return Refuse(DB_E_DIALECTNOTSUPPORTED, &m_error, "command dialect not supported");
   }
   // A text passed with its terminating NUL ends there.
   const std::size_t nul = text.find(u'\0');
   if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  m_key.reserve(text.size() + 1);
-  m_key.assign(1, u'\0');
-  m_key.append(text.data(), text.size());
+  m_key.assign(1, '\0');
+  m_key += Win::WideToUtf8(text);
+  m_wide.assign(text.data(), text.size());
+  m_wideKnown = true;
   m_hasText = true;
   return S_OK;
+}
+
+HRESULT Command::SetText(REFGUID dialect, std::string_view text) {
+  m_error.clear();
+  if (!KnownDialect(dialect)) {
+    return Refuse(DB_E_DIALECTNOTSUPPORTED, &m_error, "command dialect not supported");
+  }
+  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+    text = text.substr(0, std::size_t(static_cast<const char*>(nul) - text.data()));
+  m_key.assign(1, '\0');
+  // Statement texts are plain ASCII as a rule, the same bytes in UTF-8.
+  if (IsAscii(text)) m_key.append(text.data(), text.size());
+  else m_key += Win::AnsiToUtf8(text);
+  m_wide.clear();
+  m_wideKnown = false;
+  m_hasText = true;
+  return S_OK;
+}
+
+std::u16string_view Command::DiagnosticText() const {
+  if (!m_hasText) return std::u16string_view();
+  if (!m_wideKnown) {
+    m_wide = Win::Utf8ToWide(std::string_view(m_key).substr(1));
+    m_wideKnown = true;
+  }
+  return m_wide;
 }
 
 namespace {
@@ -336,8 +427,8 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
 
   const bool wantChange = rowset && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0));
-  std::u16string& key = m_key;
-  key[0] = wantChange ? u'\x01' : u'\x00';
+  std::string& key = m_key;
+  key[0] = wantChange ? '\x01' : '\x00';
 
   StatementLease lease;
   std::shared_ptr<CachedStatement> entry = c.Find(key);
@@ -351,7 +442,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     }
   } else {
     entry = std::make_shared<CachedStatement>();
-    const std::string utf8 = Win::WideToUtf8(DiagnosticText());
+    const std::string_view utf8 = std::string_view(m_key).substr(1);
     if (Dialect::IsAddConstraint(utf8)) {
       entry->addConstraint = true;
       entry->changesSchema = true;

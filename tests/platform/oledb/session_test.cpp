@@ -214,4 +214,48 @@ TEST_F(SessionTest, RowsetPropertiesAreGrantedOrFailTheExecute) {
   EXPECT_EQ(rows->Insert(nullptr, 0), DB_E_NOTSUPPORTED);
 }
 
+// A command made to go back to its session starts the next command of the
+// session afresh: no text, no properties, no error of the one before; and one
+// that ends after its session works until then and is destroyed.
+TEST_F(SessionTest, ACommandThatGoesBackToTheSessionComesBackNew) {
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id, strName) VALUES ('a', '25 \xC2\xB0' || 'C')"), S_OK);
+  Oledb::CommandPtr first;
+  ASSERT_EQ(db.session->CreateCommand(&first), S_OK);
+  ASSERT_EQ(first->SetText(DBGUID_DEFAULT, u"SELECT * FROM Sample"), S_OK);
+  RowsetProperties props;
+  props.Add(DBPROP_IRowsetChange, VT_BOOL, VARIANT_TRUE);
+  props.Add(DBPROP_IRowsetUpdate, VT_BOOL, VARIANT_TRUE);
+  EXPECT_EQ(first->SetProperties(props.Set(), 1), DB_S_ERRORSOCCURRED);
+  std::unique_ptr<Oledb::Rowset> rows;
+  EXPECT_EQ(first->Execute(nullptr, 0, &rows, nullptr), DB_E_ERRORSOCCURRED);
+  const Oledb::Command* const ended = first.get();
+  first.reset();
+
+  Oledb::CommandPtr next;
+  ASSERT_EQ(db.session->CreateCommand(&next), S_OK);
+  EXPECT_EQ(next.get(), ended);
+  EXPECT_TRUE(next->DiagnosticText().empty());
+  EXPECT_TRUE(next->LastError().empty());
+  EXPECT_EQ(next->Execute(nullptr, 0, &rows, nullptr), DB_E_NOCOMMAND);
+  // 8-bit text is ANSI code page text, also in the diagnostics.
+  ASSERT_EQ(next->SetText(DBGUID_DEFAULT, std::string_view("SELECT * FROM Sample WHERE strName='25 \xB0" "C'")),
+            S_OK);
+  EXPECT_EQ(next->DiagnosticText(), u"SELECT * FROM Sample WHERE strName='25 \u00B0C'");
+  ASSERT_EQ(next->Execute(nullptr, 0, &rows, nullptr), S_OK);
+  EXPECT_FALSE(rows->IsChangeable());  // the change property went with the first command
+  EXPECT_EQ(rows->MoveNext(), S_OK);
+  rows.reset();
+  // A wide text is kept as it was given, even where UTF-8 cannot carry it.
+  const std::u16string wide = u"SELECT 1 -- \xD800 alone";
+  ASSERT_EQ(next->SetText(DBGUID_DEFAULT, wide), S_OK);
+  EXPECT_EQ(next->DiagnosticText(), wide);
+
+  // The session ends first: the command still runs, and is destroyed at its end.
+  ASSERT_EQ(next->SetText(DBGUID_DEFAULT, std::string_view("INSERT INTO Sample (Id) VALUES ('b')")), S_OK);
+  db.session.reset();
+  EXPECT_EQ(next->Execute(nullptr, 0, nullptr, nullptr), S_OK);
+  next.reset();
+  EXPECT_EQ(Count("Sample"), "2");
+}
+
 }  // namespace
