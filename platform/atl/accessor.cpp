@@ -1,7 +1,6 @@
 #include "platform/atl/accessor.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace ATL {
 
@@ -20,149 +19,42 @@ Oledb::Binding ToProvider(const _BindEntry& e) {
   return b;
 }
 
-// The offset of `p` in the object [row, row + size), or -1 for NULL; false
-// when p lies outside the object.
-bool OffsetIn(const void* p, const void* row, std::size_t size, std::ptrdiff_t* offset) {
-  if (!p) {
-    *offset = -1;
-    return true;
-  }
+// Whether `p` is NULL or lies in the object [row, row + size).
+bool InObject(const void* p, const void* row, std::size_t size) {
+  if (!p) return true;
   const auto at = reinterpret_cast<std::uintptr_t>(p), base = reinterpret_cast<std::uintptr_t>(row);
-  if (at < base || at >= base + size) return false;
-  *offset = std::ptrdiff_t(at - base);
-  return true;
+  return at >= base && at < base + size;
 }
 
-void* At(void* row, std::ptrdiff_t offset) { return offset < 0 ? nullptr : static_cast<char*>(row) + offset; }
+const std::vector<Oledb::Binding> kNoBindings;
 
 }  // namespace
 
-_BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize) {
+_BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize)
+    : m_origin(reinterpret_cast<std::uintptr_t>(row)) {
   m_hr = collector.GetResult();
   if (FAILED(m_hr)) return;
-  auto take = [&](const std::vector<_BindEntry>& entries, Parts* parts) {
-    parts->bindings.reserve(entries.size());
-    parts->offsets.reserve(entries.size());
+  auto take = [&](const std::vector<_BindEntry>& entries, std::vector<Oledb::Binding>* bindings) {
+    bindings->reserve(entries.size());
     for (const _BindEntry& e : entries) {
-      Oledb::Binding b = ToProvider(e);
-      b.value = nullptr;
-      b.length = nullptr;
-      b.status = nullptr;
-      Offsets o;
-      if (!OffsetIn(e.pValue, row, rowSize, &o.value) || !OffsetIn(e.pLength, row, rowSize, &o.length) ||
-          !OffsetIn(e.pStatus, row, rowSize, &o.status))
+      if (!InObject(e.pValue, row, rowSize) || !InObject(e.pLength, row, rowSize) ||
+          !InObject(e.pStatus, row, rowSize))
         m_relocatable = false;
-      parts->bindings.push_back(b);
-      parts->offsets.push_back(o);
+      bindings->push_back(ToProvider(e));
     }
   };
   m_accessors.reserve(collector.GetAccessors().size());
   for (const _AccessorEntries& entries : collector.GetAccessors()) {
-    Accessor a;
+    Accessor& a = m_accessors.emplace_back();
     a.bAutoAccessor = entries.bAutoAccessor;
-    take(entries.entries, &a.parts);
-    for (const Oledb::Binding& b : a.parts.bindings) m_maxOrdinal = std::max(m_maxOrdinal, b.ordinal);
-    m_accessors.push_back(std::move(a));
+    take(entries.entries, &a.bindings);
+    for (const Oledb::Binding& b : a.bindings) m_maxOrdinal = std::max(m_maxOrdinal, b.ordinal);
   }
   for (const _BindEntry& e : collector.GetParams())
     if ((e.eParamIO & DBPARAMIO_INPUT) == 0) m_hr = DB_E_BADBINDINFO;
   take(collector.GetParams(), &m_params);
-}
 
-namespace {
-
-void Rebase(const _BindLayout::Parts& parts, void* row, std::vector<Oledb::Binding>* out) {
-  out->clear();
-  out->reserve(parts.bindings.size());
-  for (std::size_t i = 0; i < parts.bindings.size(); ++i) {
-    Oledb::Binding b = parts.bindings[i];
-    const _BindLayout::Offsets& o = parts.offsets[i];
-    b.value = At(row, o.value);
-    b.length = static_cast<DBLENGTH*>(At(row, o.length));
-    b.status = static_cast<DBSTATUS*>(At(row, o.status));
-    out->push_back(b);
-  }
-}
-
-}  // namespace
-
-HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
-  if (FAILED(layout.m_hr)) {
-    m_accessors.clear();
-    NoteObjectBindings();
-    return layout.m_hr;
-  }
-  if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) {
-    m_accessors.clear();
-    NoteObjectBindings();
-    return DB_E_BADORDINAL;
-  }
-  m_accessors.resize(layout.m_accessors.size());
-  for (std::size_t i = 0; i < m_accessors.size(); ++i) {
-    m_accessors[i].bAutoAccessor = layout.m_accessors[i].bAutoAccessor;
-    Rebase(layout.m_accessors[i].parts, row, &m_accessors[i].bindings);
-  }
-  NoteObjectBindings();
-  return S_OK;
-}
-
-HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
-  if (FAILED(layout.m_hr)) {
-    m_params.clear();
-    return layout.m_hr;
-  }
-  Rebase(layout.m_params, row, &m_params);
-  return S_OK;
-}
-
-CAccessorBase::CAccessorBase() = default;
-CAccessorBase::~CAccessorBase() = default;
-
-void CAccessorBase::ReleaseAccessors() {
-  m_accessors.clear();
-  m_params.clear();
-  NoteObjectBindings();
-}
-
-HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset) {
-  m_accessors.clear();
-  NoteObjectBindings();
-  if (FAILED(collector.GetResult())) return collector.GetResult();
-  const DBORDINAL columns = rowset ? rowset->ColumnCount() : 0;
-  std::vector<Accessor> accessors;
-  accessors.reserve(collector.GetAccessors().size());
-  for (const _AccessorEntries& entries : collector.GetAccessors()) {
-    Accessor a;
-    a.bAutoAccessor = entries.bAutoAccessor;
-    a.bindings.reserve(entries.entries.size());
-    for (const _BindEntry& e : entries.entries) {
-      if (rowset && e.iOrdinal > columns) return DB_E_BADORDINAL;
-      a.bindings.push_back(ToProvider(e));
-    }
-    accessors.push_back(std::move(a));
-  }
-  m_accessors = std::move(accessors);
-  NoteObjectBindings();
-  return S_OK;
-}
-
-HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
-  m_params.clear();
-  if (FAILED(collector.GetResult())) return collector.GetResult();
-  std::vector<Oledb::Binding> params;
-  params.reserve(collector.GetParams().size());
-  for (const _BindEntry& e : collector.GetParams()) {
-    // The provider takes input parameters only.
-    if ((e.eParamIO & DBPARAMIO_INPUT) == 0) return DB_E_BADBINDINFO;
-    params.push_back(ToProvider(e));
-  }
-  m_params = std::move(params);
-  return S_OK;
-}
-
-void CAccessorBase::NoteObjectBindings() {
-  m_objects.clear();
-  m_objectsShareValues = false;
+  // The vectors are complete: their elements stay where they are.
   for (const Accessor& a : m_accessors) {
     for (const Oledb::Binding& b : a.bindings) {
       if ((b.type & ~DBTYPE_BYREF) != DBTYPE_IUNKNOWN || !b.value) continue;
@@ -173,16 +65,68 @@ void CAccessorBase::NoteObjectBindings() {
   }
 }
 
-// Runs once per row fetched: it looks only at the bindings noted above.
+CAccessorBase::CAccessorBase() = default;
+CAccessorBase::~CAccessorBase() = default;
+
+const std::vector<Oledb::Binding>& CAccessorBase::GetParamBindings() const {
+  return m_params ? m_params->m_params : kNoBindings;
+}
+
+HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
+  m_columns = nullptr;
+  m_columnShift = 0;
+  if (FAILED(layout.m_hr)) return layout.m_hr;
+  if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) return DB_E_BADORDINAL;
+  m_columns = &layout;
+  m_columnShift = layout.ShiftTo(row);
+  return S_OK;
+}
+
+HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
+  m_params = nullptr;
+  m_paramShift = 0;
+  if (FAILED(layout.m_hr)) return layout.m_hr;
+  m_params = &layout;
+  m_paramShift = layout.ShiftTo(row);
+  return S_OK;
+}
+
+HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset) {
+  m_columns = nullptr;
+  m_columnShift = 0;
+  // The addresses as the map gave them, with no shift.
+  m_ownColumns = std::make_unique<_BindLayout>(collector, nullptr, 0);
+  return _SetColumnBindings(*m_ownColumns, nullptr, rowset);
+}
+
+HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
+  m_params = nullptr;
+  m_paramShift = 0;
+  m_ownParams = std::make_unique<_BindLayout>(collector, nullptr, 0);
+  return _SetParamBindings(*m_ownParams, nullptr);
+}
+
+void CAccessorBase::ReleaseAccessors() {
+  m_columns = nullptr;
+  m_params = nullptr;
+  m_columnShift = 0;
+  m_paramShift = 0;
+}
+
+// Runs once per row fetched: it looks only at the bindings noted by the
+// layout.
 void CAccessorBase::FreeRecordMemory() {
+  if (!m_columns) return;
   std::vector<void*> released;
-  for (const Oledb::Binding* b : m_objects) {
-    if (b->status && *b->status == DBSTATUS_S_ISNULL) continue;
-    IUnknown* unknown = *static_cast<IUnknown**>(b->value);
+  for (const Oledb::Binding* b : m_columns->m_objects) {
+    const DBSTATUS* status = Oledb::PartAt(b->status, m_columnShift);
+    if (status && *status == DBSTATUS_S_ISNULL) continue;
+    void* value = Oledb::PartAt(b->value, m_columnShift);
+    IUnknown* unknown = *static_cast<IUnknown**>(value);
     if (!unknown) continue;
-    if (m_objectsShareValues) {
-      if (std::find(released.begin(), released.end(), b->value) != released.end()) continue;
-      released.push_back(b->value);
+    if (m_columns->m_objectsShareValues) {
+      if (std::find(released.begin(), released.end(), value) != released.end()) continue;
+      released.push_back(value);
     }
     unknown->Release();
   }

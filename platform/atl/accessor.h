@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -20,44 +21,50 @@
 
 namespace ATL {
 
-// What a column or parameter map reported, with every address kept as an
-// offset into the row object. A row class's map always names the same
-// members, so it runs once per class and binds every object of the class by
-// adding the object's address. A map that names memory outside the row
-// object cannot be kept that way (IsRelocatable() false): it runs at every
-// bind instead.
+// What a column or parameter map reported, as the provider's bindings of the
+// object the map ran on. A row class's map always names the same members,
+// so it runs once per class, and every object of the class is bound by the
+// same bindings with a shift: the distance from that first object
+// (Oledb::PartAt). A map that names memory outside the row object cannot be
+// shared that way (IsRelocatable() false): it runs at every bind instead,
+// into a layout of its own whose bindings hold the very addresses.
 class _BindLayout {
  public:
   // `row` is the object the collector's map ran on, `rowSize` its size.
   _BindLayout(_BindCollector& collector, const void* row, std::size_t rowSize);
+  _BindLayout(const _BindLayout&) = delete;
+  _BindLayout& operator=(const _BindLayout&) = delete;
 
   bool IsRelocatable() const { return m_relocatable; }
-
-  // The offsets of a binding's value, length and status (-1: no such part).
-  struct Offsets {
-    std::ptrdiff_t value = -1, length = -1, status = -1;
-  };
-  // Bindings without addresses, and where each of their parts lies.
-  struct Parts {
-    std::vector<Oledb::Binding> bindings;
-    std::vector<Offsets> offsets;
-  };
-  struct Accessor {
-    bool bAutoAccessor = false;
-    Parts parts;
-  };
+  // The shift that places the bindings over the object at `row`.
+  std::ptrdiff_t ShiftTo(const void* row) const {
+    return std::ptrdiff_t(reinterpret_cast<std::uintptr_t>(row) - m_origin);
+  }
 
  private:
   friend class CAccessorBase;
+  struct Accessor {
+    bool bAutoAccessor = false;
+    std::vector<Oledb::Binding> bindings;
+  };
+
   HRESULT m_hr = S_OK;  // the map's own result
   bool m_relocatable = true;
-  DBORDINAL m_maxOrdinal = 0;  // the largest column ordinal of the accessors
+  std::uintptr_t m_origin = 0;  // the object the map ran on
+  DBORDINAL m_maxOrdinal = 0;   // the largest column ordinal of the accessors
   std::vector<Accessor> m_accessors;
-  Parts m_params;
+  std::vector<Oledb::Binding> m_params;
+  // The column bindings that can hold an interface pointer, for
+  // FreeRecordMemory, in accessor and binding order, and whether two of them
+  // share their value part.
+  std::vector<const Oledb::Binding*> m_objects;
+  bool m_objectsShareValues = false;
 };
 
 // The part of every accessor that the row set and the command use: the
 // numbered accessors bound over the row buffer, and the parameter bindings.
+// Binding copies nothing: the accessor refers to its class's layout and
+// keeps the shift to this object.
 class CAccessorBase {
  public:
   CAccessorBase();
@@ -65,9 +72,9 @@ class CAccessorBase {
   CAccessorBase(const CAccessorBase&) = delete;
   CAccessorBase& operator=(const CAccessorBase&) = delete;
 
-  ULONG GetNumAccessors() const { return ULONG(m_accessors.size()); }
+  ULONG GetNumAccessors() const { return m_columns ? ULONG(m_columns->m_accessors.size()) : 0; }
   bool IsAutoAccessor(ULONG nAccessor) const {
-    return nAccessor < m_accessors.size() && m_accessors[nAccessor].bAutoAccessor;
+    return nAccessor < GetNumAccessors() && m_columns->m_accessors[nAccessor].bAutoAccessor;
   }
 
   // Releases, through IUnknown::Release, every interface pointer that a
@@ -81,11 +88,14 @@ class CAccessorBase {
   void ReleaseAccessors();
 
   // The provider's bindings of one accessor (NULL for a number that the
-  // column map does not declare) and of the parameters.
+  // column map does not declare) and of the parameters, and the shifts that
+  // place them over this row object (Oledb::Binding).
   const std::vector<Oledb::Binding>* GetBindings(ULONG nAccessor) const {
-    return nAccessor < m_accessors.size() ? &m_accessors[nAccessor].bindings : nullptr;
+    return nAccessor < GetNumAccessors() ? &m_columns->m_accessors[nAccessor].bindings : nullptr;
   }
-  const std::vector<Oledb::Binding>& GetParamBindings() const { return m_params; }
+  std::ptrdiff_t GetColumnShift() const { return m_columnShift; }
+  const std::vector<Oledb::Binding>& GetParamBindings() const;
+  std::ptrdiff_t GetParamShift() const { return m_paramShift; }
 
  protected:
   // Take over what a map reported; a malformed map gives its error and
@@ -93,25 +103,19 @@ class CAccessorBase {
   // columns: an ordinal beyond them gives DB_E_BADORDINAL.
   HRESULT _SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset);
   HRESULT _SetParamBindings(_BindCollector& collector);
-  // The same from a kept layout, for the row object at `row`.
+  // The same from a kept layout, which outlives the bindings, for the row
+  // object at `row`.
   HRESULT _SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset);
   HRESULT _SetParamBindings(const _BindLayout& layout, void* row);
 
  private:
-  struct Accessor {
-    bool bAutoAccessor = false;
-    std::vector<Oledb::Binding> bindings;
-  };
-  // Notes which column bindings can hold an interface pointer, after every
-  // change of m_accessors.
-  void NoteObjectBindings();
-
-  std::vector<Accessor> m_accessors;
-  std::vector<Oledb::Binding> m_params;
-  // The bindings that FreeRecordMemory looks at, in accessor and binding
-  // order, and whether two of them share their value part.
-  std::vector<const Oledb::Binding*> m_objects;
-  bool m_objectsShareValues = false;
+  const _BindLayout* m_columns = nullptr;
+  const _BindLayout* m_params = nullptr;
+  std::ptrdiff_t m_columnShift = 0;
+  std::ptrdiff_t m_paramShift = 0;
+  // The layouts of maps that name memory outside the row object.
+  std::unique_ptr<_BindLayout> m_ownColumns;
+  std::unique_ptr<_BindLayout> m_ownParams;
 };
 
 namespace detail {

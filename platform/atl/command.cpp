@@ -52,7 +52,7 @@ HRESULT CCommandBase::_Execute(const CAccessorBase& accessor, std::unique_ptr<Ol
   if (!m_spCommand) return E_UNEXPECTED;
   const std::vector<Oledb::Binding>& params = accessor.GetParamBindings();
   return m_spCommand->Execute(params.empty() ? nullptr : params.data(), ULONG(params.size()), pRowset,
-                              pRowsAffected);
+                              pRowsAffected, accessor.GetParamShift());
 }
 
 }  // namespace ATL

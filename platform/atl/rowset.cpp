@@ -49,21 +49,21 @@ HRESULT CRowset::GetData(int nAccessor) {
   const std::vector<Oledb::Binding>* bindings;
   const HRESULT hr = Bindings(nAccessor, &bindings);
   if (FAILED(hr)) return hr;
-  return m_spRowset->GetData(bindings->data(), ULONG(bindings->size()));
+  return m_spRowset->GetData(bindings->data(), ULONG(bindings->size()), m_pAccessor->GetColumnShift());
 }
 
 HRESULT CRowset::SetData(int nAccessor) {
   const std::vector<Oledb::Binding>* bindings;
   const HRESULT hr = Bindings(nAccessor, &bindings);
   if (FAILED(hr)) return hr;
-  return m_spRowset->SetData(bindings->data(), ULONG(bindings->size()));
+  return m_spRowset->SetData(bindings->data(), ULONG(bindings->size()), m_pAccessor->GetColumnShift());
 }
 
 HRESULT CRowset::Insert(int nAccessor, bool bGetHRow) {
   const std::vector<Oledb::Binding>* bindings;
   HRESULT hr = Bindings(nAccessor, &bindings);
   if (FAILED(hr)) return hr;
-  hr = m_spRowset->Insert(bindings->data(), ULONG(bindings->size()));
+  hr = m_spRowset->Insert(bindings->data(), ULONG(bindings->size()), m_pAccessor->GetColumnShift());
   if (SUCCEEDED(hr) && bGetHRow) m_spRowset->ReleaseRows();
   return hr;
 }

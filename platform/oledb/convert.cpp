@@ -100,9 +100,19 @@ DBSTATUS TakeObject(const Binding& b, InValue* out) {
   return DBSTATUS_S_OK;
 }
 
+DBSTATUS TakePlacedValue(const Binding& b, InUse use, InValue* out);
+
 }  // namespace
 
-DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out) {
+DBSTATUS TakeValue(const Binding& b, std::ptrdiff_t shift, InUse use, InValue* out) {
+  if (shift == 0) return TakePlacedValue(b, use, out);
+  const Binding placed = Placed(b, shift);
+  return TakePlacedValue(placed, use, out);
+}
+
+namespace {
+
+DBSTATUS TakePlacedValue(const Binding& b, InUse use, InValue* out) {
   out->bytes.clear();
   out->external = {};
   const DBSTATUS given = b.status ? *b.status : DBSTATUS_S_OK;
@@ -197,6 +207,8 @@ DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out) {
       return Fail(b, DBSTATUS_E_CANTCONVERTVALUE);
   }
 }
+
+}  // namespace
 
 int BindValue(sqlite3_stmt* stmt, int index, const InValue& v) {
   switch (v.kind) {
@@ -543,15 +555,31 @@ OutResult DeliverColumn(sqlite3_value* v, int type, const Binding& b) {
 
 }  // namespace
 
-ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, unsigned char* types) {
+namespace {
+
+// One column into `b`, its parts where they lie; false when it could not be
+// delivered.
+inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, unsigned char* types) {
+  const std::size_t column = std::size_t(b.ordinal - 1);
+  sqlite3_value* value = sqlite3_column_value(stmt, int(column) + offset);
+  const int type = sqlite3_value_type(value);
+  if (types && types[column] == 0) types[column] = (unsigned char)type;
+  return DeliveredDirectly(value, type, b) || DeliverColumn(value, type, b) != OutResult::kError;
+}
+
+}  // namespace
+
+ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
+                 unsigned char* types) {
   ULONG errors = 0;
+  if (shift == 0) {
+    for (ULONG i = 0; i < count; ++i)
+      if (!DeliverOne(stmt, offset, bindings[i], types)) ++errors;
+    return errors;
+  }
   for (ULONG i = 0; i < count; ++i) {
-    const Binding& b = bindings[i];
-    const std::size_t column = std::size_t(b.ordinal - 1);
-    sqlite3_value* value = sqlite3_column_value(stmt, int(column) + offset);
-    const int type = sqlite3_value_type(value);
-    if (types && types[column] == 0) types[column] = (unsigned char)type;
-    if (!DeliveredDirectly(value, type, b) && DeliverColumn(value, type, b) == OutResult::kError) ++errors;
+    const Binding placed = Placed(bindings[i], shift);
+    if (!DeliverOne(stmt, offset, placed, types)) ++errors;
   }
   return errors;
 }

@@ -3,6 +3,7 @@
 // fetches, changes and inserts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,17 +33,27 @@ enum class InUse {
   kChange,     // SetData / Insert: may point into the consumer's buffer until the step
 };
 
-// Takes the value of `b`. Storage objects are read whole and Released here,
-// also when the value turns out to be unusable. Returns DBSTATUS_S_OK, or the
-// error status of the value (written into the status part as well).
-DBSTATUS TakeValue(const Binding& b, InUse use, InValue* out);
+// The binding `b` with its parts placed for a call with `shift` (PartAt).
+inline Binding Placed(const Binding& b, std::ptrdiff_t shift) {
+  Binding placed = b;
+  placed.value = PartAt(b.value, shift);
+  placed.length = PartAt(b.length, shift);
+  placed.status = PartAt(b.status, shift);
+  return placed;
+}
+
+// Takes the value of `b`, its parts `shift` bytes away. Storage objects are
+// read whole and Released here, also when the value turns out to be
+// unusable. Returns DBSTATUS_S_OK, or the error status of the value (written
+// into the status part as well).
+DBSTATUS TakeValue(const Binding& b, std::ptrdiff_t shift, InUse use, InValue* out);
 
 // Binds v to parameter `index` (1-based) of stmt. kSkip and kDefault bind nothing.
 int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 
-// Delivers into each binding the column of stmt's current row that its
-// ordinal names (ordinal i: column i - 1 + offset; the caller has checked
-// them). Each value is taken once with sqlite3_column_value and read through
+// Delivers into each binding, its parts `shift` bytes away, the column of
+// stmt's current row that its ordinal names (ordinal i: column i - 1 +
+// offset; the caller has checked them). Each value is taken once with sqlite3_column_value and read through
 // the sqlite3_value interfaces, which skip the statement's mutex and error
 // bookkeeping that every sqlite3_column_* call repeats. Such a value is one
 // the engine calls unprotected, which matters only when another thread uses
@@ -50,6 +61,7 @@ int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 // used by one thread at a time. With `types`, the type of each column read
 // while its entry is still 0 goes into types[ordinal - 1]. Answers the
 // number of values that could not be delivered.
-ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, unsigned char* types);
+ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
+                 unsigned char* types);
 
 }  // namespace Oledb

@@ -34,6 +34,8 @@
 // the file stores UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,9 +54,12 @@ inline constexpr char16_t kOdbcProvider[] = u"MSDASQL.1";
 
 // One bound value: a column of a row set or a parameter of a command.
 //
-// value, length and status are absolute addresses of the three parts in the
+// value, length and status are the addresses of the three parts in the
 // caller's buffer; any of them may be null when the binding has no such
-// part. maxLength is the size of the value part in bytes (for DBTYPE_STR
+// part. Every call that takes bindings also takes a shift (0 unless given):
+// bindings laid out once for one buffer then serve any other buffer of the
+// same layout, each part lying `shift` bytes from the address it names
+// (PartAt). maxLength is the size of the value part in bytes (for DBTYPE_STR
 // and DBTYPE_WSTR the terminating NUL included); fixed-size types and
 // storage objects (a native pointer) ignore it.
 //
@@ -100,6 +105,12 @@ struct Binding {
   bool isObject = false;
   DBOBJECT object = {0, IID_ISequentialStream};
 };
+
+// Where a part of a binding lies for a call with `shift`: NULL stays NULL.
+template <class T>
+T* PartAt(T* part, std::ptrdiff_t shift) {
+  return part ? reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(part) + std::uintptr_t(shift)) : nullptr;
+}
 
 class Session;
 class Command;
@@ -260,7 +271,7 @@ class Command {
   //   DB_SEC_E_PERMISSIONDENIED  a write to a read-only file;
   //   E_FAIL                   the file is damaged or cannot be written.
   HRESULT Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
-                  DBROWCOUNT* affected);
+                  DBROWCOUNT* affected, std::ptrdiff_t shift = 0);
 
   const std::string& LastError() const { return m_error; }
 
@@ -319,7 +330,7 @@ class Rowset {
   // without a status part; DB_E_ERRORSOCCURRED when no value could be returned;
   // DB_E_BADROWHANDLE without a current row; DB_E_DELETEDROW after Delete;
   // DB_E_BADORDINAL for an ordinal outside the columns.
-  HRESULT GetData(const Binding* bindings, ULONG count);
+  HRESULT GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift = 0);
 
   // Rewrites the bound columns of the current row.
   // Insert adds a row made of the bound columns (the others take their
@@ -329,8 +340,8 @@ class Rowset {
   // DB_E_NOTSUPPORTED when the row set is not changeable (properties not
   // granted, or more than one table behind it), and with the command's
   // error codes for what the engine refuses; nothing is changed then.
-  HRESULT SetData(const Binding* bindings, ULONG count);
-  HRESULT Insert(const Binding* bindings, ULONG count);
+  HRESULT SetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift = 0);
+  HRESULT Insert(const Binding* bindings, ULONG count, std::ptrdiff_t shift = 0);
   HRESULT Delete();
 
   bool IsChangeable() const;

@@ -120,7 +120,7 @@ HRESULT Rowset::ReleaseRows() {
   return S_OK;
 }
 
-HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
+HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift) {
   m_error.clear();
   RowsetState& s = *m_state;
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
@@ -168,7 +168,7 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count) {
 
   // A truncated value is a warning, told by its status alone; values that
   // could not be returned make the call report errors.
-  const ULONG errors = DeliverRow(source, offset, bindings, count, keepTypes ? s.types.data() : nullptr);
+  const ULONG errors = DeliverRow(source, offset, bindings, count, shift, keepTypes ? s.types.data() : nullptr);
   if (errors == 0) return S_OK;
   if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some values could not be returned");
   m_error = "some values could not be returned";
@@ -205,7 +205,7 @@ HRESULT ValuesTaken(const Change& change, std::string* error) {
   return S_OK;
 }
 
-void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) {
+void TakeAll(const Binding* bindings, ULONG count, std::ptrdiff_t shift, int columns, Change* change) {
   change->Clear();
   change->values.reserve(count);
   change->columns.reserve(count);
@@ -214,7 +214,7 @@ void TakeAll(const Binding* bindings, ULONG count, int columns, Change* change) 
     // Taken into a new last element, which stays only when it is a value
     // for a column not taken before.
     InValue& v = change->values.emplace_back();
-    if (TakeValue(bindings[i], InUse::kChange, &v) != DBSTATUS_S_OK) {
+    if (TakeValue(bindings[i], shift, InUse::kChange, &v) != DBSTATUS_S_OK) {
       ++change->failed;
       change->values.pop_back();
       continue;
@@ -460,13 +460,13 @@ HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& en
 
 }  // namespace
 
-HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
+HRESULT Rowset::SetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift) {
   m_error.clear();
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
   Change& change = s.change;
   const ChangeScope scope(change);
-  TakeAll(bindings, count, s.columns, &change);
+  TakeAll(bindings, count, shift, s.columns, &change);
   if (!s.changeable || !s.mayChange) {
     return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot change rows");
   }
@@ -481,13 +481,13 @@ HRESULT Rowset::SetData(const Binding* bindings, ULONG count) {
   return hr;
 }
 
-HRESULT Rowset::Insert(const Binding* bindings, ULONG count) {
+HRESULT Rowset::Insert(const Binding* bindings, ULONG count, std::ptrdiff_t shift) {
   m_error.clear();
   if (count && !bindings) return E_INVALIDARG;
   RowsetState& s = *m_state;
   Change& change = s.change;
   const ChangeScope scope(change);
-  TakeAll(bindings, count, s.columns, &change);
+  TakeAll(bindings, count, shift, s.columns, &change);
   if (!s.changeable || !s.mayInsert) {
     return Refuse(DB_E_NOTSUPPORTED, &m_error, "the row set cannot insert rows");
   }

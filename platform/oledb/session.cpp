@@ -408,7 +408,7 @@ bool ReadsOneTable(sqlite3_stmt* stmt, CachedStatement* entry) {
 }  // namespace
 
 HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
-                         DBROWCOUNT* affected) {
+                         DBROWCOUNT* affected, std::ptrdiff_t shift) {
   m_error.clear();
   ClearErrorObject();
   if (rowset) rowset->reset();
@@ -532,7 +532,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     if (b.ordinal > DBORDINAL(markers)) continue;
     if (used == values.size()) values.emplace_back();
     InValue& value = values[used++];
-    if (TakeValue(b, InUse::kParameter, &value) != DBSTATUS_S_OK) {
+    if (TakeValue(b, shift, InUse::kParameter, &value) != DBSTATUS_S_OK) {
       ++failed;
       continue;
     }

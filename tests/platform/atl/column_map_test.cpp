@@ -23,7 +23,10 @@ struct Expected {
   const void* status;
 };
 
-void ExpectBindings(const std::vector<Oledb::Binding>* actual, const std::vector<Expected>& expected) {
+// The bindings as they lie over the row object, `shift` bytes from the
+// addresses they name.
+void ExpectBindings(const std::vector<Oledb::Binding>* actual, std::ptrdiff_t shift,
+                    const std::vector<Expected>& expected) {
   ASSERT_NE(actual, nullptr);
   ASSERT_EQ(actual->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -32,9 +35,9 @@ void ExpectBindings(const std::vector<Oledb::Binding>* actual, const std::vector
     EXPECT_EQ(b.ordinal, expected[i].ordinal);
     EXPECT_EQ(b.type, expected[i].type);
     EXPECT_EQ(b.maxLength, expected[i].size);
-    EXPECT_EQ(b.value, expected[i].value);
-    EXPECT_EQ(static_cast<const void*>(b.length), expected[i].length);
-    EXPECT_EQ(static_cast<const void*>(b.status), expected[i].status);
+    EXPECT_EQ(Oledb::PartAt(b.value, shift), expected[i].value);
+    EXPECT_EQ(static_cast<const void*>(Oledb::PartAt(b.length, shift)), expected[i].length);
+    EXPECT_EQ(static_cast<const void*>(Oledb::PartAt(b.status, shift)), expected[i].status);
   }
 }
 
@@ -44,13 +47,13 @@ TEST(ColumnMap, TableRowBindsItsMembersInTwoManualAccessors) {
   ASSERT_EQ(row.GetNumAccessors(), 2u);
   EXPECT_FALSE(row.IsAutoAccessor(0));
   EXPECT_FALSE(row.IsAutoAccessor(1));
-  ExpectBindings(row.GetBindings(0), {
+  ExpectBindings(row.GetBindings(0), row.GetColumnShift(), {
                                          {1, DBTYPE_STR, 41, row.IdSample, nullptr, nullptr},
                                          {2, DBTYPE_I2, 2, &row.nIndex, nullptr, nullptr},
                                          {3, DBTYPE_STR, 41, row.IdMaterial, nullptr, &row.dwIdMaterialStatus},
                                          {4, DBTYPE_R8, 8, &row.fThickness, nullptr, nullptr},
                                      });
-  ExpectBindings(row.GetBindings(1), {
+  ExpectBindings(row.GetBindings(1), row.GetColumnShift(), {
                                          {1, DBTYPE_STR, 41, row.IdSample, nullptr, nullptr},
                                          {2, DBTYPE_I2, 2, &row.nIndex, nullptr, nullptr},
                                      });
@@ -58,7 +61,7 @@ TEST(ColumnMap, TableRowBindsItsMembersInTwoManualAccessors) {
 
   ASSERT_TRUE(ATL::CAccessor<Layer>::HasParameters());
   ASSERT_EQ(row.BindParameters(), S_OK);
-  ExpectBindings(&row.GetParamBindings(), {
+  ExpectBindings(&row.GetParamBindings(), row.GetParamShift(), {
                                               {1, DBTYPE_STR, 41, row.IdSample, nullptr, nullptr},
                                               {2, DBTYPE_I2, 2, &row.nIndex, nullptr, nullptr},
                                           });
@@ -71,7 +74,7 @@ TEST(ColumnMap, TableRowBindsItsMembersInTwoManualAccessors) {
 TEST(ColumnMap, BlobEntryIsAStorageObjectWithLengthAndStatus) {
   ATL::CAccessor<Points> row;
   ASSERT_EQ(row.BindColumns(nullptr), S_OK);
-  ExpectBindings(row.GetBindings(0), {
+  ExpectBindings(row.GetBindings(0), row.GetColumnShift(), {
                                          {1, DBTYPE_STR, 41, row.Id, nullptr, nullptr},
                                          {2, DBTYPE_I4, 4, &row.nDataSize, nullptr, nullptr},
                                          {3, DBTYPE_IUNKNOWN, sizeof(ISequentialStream*), &row.blobData,
@@ -88,12 +91,12 @@ TEST(ColumnMap, SearchRowKeepsTheBaseColumnsAndReplacesTheParameters) {
   ATL::CAccessor<Layer_SearchByMaterial> row;
   ASSERT_EQ(row.BindColumns(nullptr), S_OK);
   ASSERT_EQ(row.GetNumAccessors(), 2u);
-  ExpectBindings(row.GetBindings(1), {
+  ExpectBindings(row.GetBindings(1), row.GetColumnShift(), {
                                          {1, DBTYPE_STR, 41, row.IdSample, nullptr, nullptr},
                                          {2, DBTYPE_I2, 2, &row.nIndex, nullptr, nullptr},
                                      });
   ASSERT_EQ(row.BindParameters(), S_OK);
-  ExpectBindings(&row.GetParamBindings(),
+  ExpectBindings(&row.GetParamBindings(), row.GetParamShift(),
                  {{1, DBTYPE_STR, 41, row.IdMaterial, nullptr, &row.dwIdMaterialStatus}});
 }
 
@@ -102,7 +105,7 @@ TEST(ColumnMap, JoinRowBindsMembersOfMembersInOneAutomaticAccessor) {
   ASSERT_EQ(row.BindColumns(nullptr), S_OK);
   ASSERT_EQ(row.GetNumAccessors(), 1u);
   EXPECT_TRUE(row.IsAutoAccessor(0));
-  ExpectBindings(row.GetBindings(0),
+  ExpectBindings(row.GetBindings(0), row.GetColumnShift(),
                  {
                      {1, DBTYPE_STR, 41, row.m_Layer.IdSample, nullptr, nullptr},
                      {2, DBTYPE_I2, 2, &row.m_Layer.nIndex, nullptr, nullptr},
@@ -114,7 +117,7 @@ TEST(ColumnMap, JoinRowBindsMembersOfMembersInOneAutomaticAccessor) {
                      {8, DBTYPE_I2, 2, &row.m_Sample.nShape, nullptr, nullptr},
                  });
   ASSERT_EQ(row.BindParameters(), S_OK);
-  ExpectBindings(&row.GetParamBindings(), {{1, DBTYPE_STR, 41, row.m_szParam, nullptr, &row.m_dwParamStatus}});
+  ExpectBindings(&row.GetParamBindings(), row.GetParamShift(), {{1, DBTYPE_STR, 41, row.m_szParam, nullptr, &row.m_dwParamStatus}});
 }
 
 // A map runs once per row class; every later object, wherever it lies, gets
@@ -138,14 +141,14 @@ TEST(ColumnMap, EveryObjectOfARowClassIsBoundIntoItself) {
   for (int i = 0; i < 3; ++i) rows.push_back(std::make_unique<ATL::CAccessor<Layer>>());
   for (auto& row : rows) {
     ASSERT_EQ(row->BindColumns(nullptr), S_OK);
-    ExpectBindings(row->GetBindings(0), {
+    ExpectBindings(row->GetBindings(0), row->GetColumnShift(), {
                                             {1, DBTYPE_STR, 41, row->IdSample, nullptr, nullptr},
                                             {2, DBTYPE_I2, 2, &row->nIndex, nullptr, nullptr},
                                             {3, DBTYPE_STR, 41, row->IdMaterial, nullptr, &row->dwIdMaterialStatus},
                                             {4, DBTYPE_R8, 8, &row->fThickness, nullptr, nullptr},
                                         });
     ASSERT_EQ(row->BindParameters(), S_OK);
-    ExpectBindings(&row->GetParamBindings(), {
+    ExpectBindings(&row->GetParamBindings(), row->GetParamShift(), {
                                                  {1, DBTYPE_STR, 41, row->IdSample, nullptr, nullptr},
                                                  {2, DBTYPE_I2, 2, &row->nIndex, nullptr, nullptr},
                                              });
@@ -153,7 +156,7 @@ TEST(ColumnMap, EveryObjectOfARowClassIsBoundIntoItself) {
   for (int i = 0; i < 2; ++i) {
     ATL::CAccessor<NamesOutsideTheRow> row;
     ASSERT_EQ(row.BindColumns(nullptr), S_OK);
-    ExpectBindings(row.GetBindings(0), {
+    ExpectBindings(row.GetBindings(0), row.GetColumnShift(), {
                                            {1, DBTYPE_I4, 4, &row.n, nullptr, nullptr},
                                            {2, DBTYPE_I4, 4, &g_outsideValue, nullptr, nullptr},
                                        });
