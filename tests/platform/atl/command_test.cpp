@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,65 @@ TEST_F(Command, BlobThroughStreamsAndFreeRecordMemory) {
     // Releases the provider's stream (a leak otherwise).
     rows.FreeRecordMemory();
     rows.blobData = nullptr;
+  }
+}
+
+// Row objects of one class share its bindings, each placed over itself: two
+// objects open at once each send their own parameter, receive their own
+// columns, write their own members and release their own streams.
+TEST_F(Command, RowObjectsOpenAtOnceEachUseTheirOwnMembers) {
+  ASSERT_EQ(Execute("INSERT INTO Points (Id, nDataSize) VALUES ('a', 1)"), S_OK);
+  ASSERT_EQ(Execute("INSERT INTO Points (Id, nDataSize) VALUES ('b', 2)"), S_OK);
+  auto a = std::make_unique<Rows<Points>>();
+  auto b = std::make_unique<Rows<Points>>();
+  CopyText(a->Id, sizeof(a->Id), "a");
+  CopyText(b->Id, sizeof(b->Id), "b");
+  ASSERT_EQ(OpenRows(*a, m_session, "SELECT * FROM Points WHERE Id=?"), S_OK);
+  ASSERT_EQ(OpenRows(*b, m_session, "SELECT * FROM Points WHERE Id=?"), S_OK);
+  ASSERT_EQ(a->MoveNext(), S_OK);
+  ASSERT_EQ(b->MoveNext(), S_OK);
+  ASSERT_EQ(b->GetData(0), S_OK);
+  ASSERT_EQ(a->GetData(0), S_OK);
+  EXPECT_EQ(a->nDataSize, 1);
+  EXPECT_EQ(b->nDataSize, 2);
+  EXPECT_EQ(a->blobDataStatus, DBSTATUS_S_ISNULL);
+  EXPECT_EQ(b->blobDataStatus, DBSTATUS_S_ISNULL);
+
+  TestStream streamA("x"), streamB("y");
+  a->blobData = &streamA;
+  b->blobData = &streamB;
+  a->blobDataStatus = b->blobDataStatus = DBSTATUS_S_OK;
+  a->FreeRecordMemory();
+  EXPECT_EQ(streamA.releases, 1);
+  EXPECT_EQ(streamB.releases, 0);
+  b->FreeRecordMemory();
+  EXPECT_EQ(streamA.releases, 1);
+  EXPECT_EQ(streamB.releases, 1);
+
+  // The blob column is left out of the change and the insert.
+  a->blobDataStatus = b->blobDataStatus = DBSTATUS_S_IGNORE;
+  a->nDataSize = 10;
+  b->nDataSize = 20;
+  ASSERT_EQ(b->SetData(0), S_OK);
+  ASSERT_EQ(a->SetData(0), S_OK);
+  CopyText(a->Id, sizeof(a->Id), "c");
+  a->nDataSize = 30;
+  ASSERT_EQ(a->Insert(0), S_OK);
+  a.reset();
+  b.reset();
+
+  const struct {
+    const char* id;
+    LONG size;
+  } stored[] = {{"a", 10}, {"b", 20}, {"c", 30}};
+  for (const auto& c : stored) {
+    SCOPED_TRACE(c.id);
+    Rows<Points> rows;
+    CopyText(rows.Id, sizeof(rows.Id), c.id);
+    ASSERT_EQ(OpenRows(rows, m_session, "SELECT * FROM Points WHERE Id=?"), S_OK);
+    ASSERT_EQ(rows.MoveNext(), S_OK);
+    ASSERT_EQ(rows.GetData(0), S_OK);
+    EXPECT_EQ(rows.nDataSize, c.size);
   }
 }
 
