@@ -15,7 +15,7 @@
 // first GetKeys and the first Get of a process beside the best of several,
 // and GetKeys over tables of 1 000, 100 000 and 1 000 000 rows whose
 // identifier keys were inserted in random order: the cost per key and the
-// peak memory of the call against the size of its result.
+// peak memory of the call against the size of its result, on both sides.
 //
 // The raw side prepares each statement once and binds and steps it per row,
 // with the provider's connection settings (no connection mutex, write-ahead
@@ -47,6 +47,7 @@
 #include "dbgen/blob_stream.h"
 #include "dbgen/id.h"
 #include "dbgen/points.h"
+#include "dbgen/row_conv.h"
 #include "dbgen/table.h"
 #include "platform/atl/atldbcli.h"
 #include "platform/support/string_ex.h"
@@ -887,8 +888,7 @@ struct RowItem {
     return true;
   }
   static void ExchangeKey(RowItem& row, KItem& key, bool bFromRow) {
-    if (bFromRow) key.Id = DbGen::CID(row.Id);
-    else key.Id.Get(row.Id);
+    DbGen::RowConv::ExchangeId(row.Id, key.Id, bFromRow);
   }
   static void ExchangeData(RowItem& row, LONG& d, bool bFromRow) {
     if (bFromRow) d = row.nValue;
@@ -935,11 +935,27 @@ long StatusKb(const char* field) {
     if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
   return -1;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The growth of the resident set's peak over a span, less the pages of code
+// and files that the span mapped in (a first call runs code for the first
+// time; that is the process's, not the call's memory).
+class PeakMeter {
+ public:
+  PeakMeter() {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from now
+    m_rss = StatusKb("VmRSS:");
+    m_file = StatusKb("RssFile:");
+  }
+  long long Bytes() const { return (StatusKb("VmHWM:") - m_rss - (StatusKb("RssFile:") - m_file)) * 1024LL; }
+
+ private:
+  long m_rss, m_file;
+};
 
 // What a child reports: the time of its first call, the best of the calls
 // after it, and the peak growth of the resident set during the first call
-// with the size of that call's result (bytes; 0 when not measured).
+// (PeakMeter) with the size of that call's result (bytes; 0 when not
+// measured).
 struct ChildReport {
   double first = 0, best = 0;
   long long peak = 0, result = 0;
@@ -951,14 +967,13 @@ ChildReport RunLibKeys(const std::string& path, int calls) {
   ItemTable table(&db.pSession, "Item", nullptr);
   for (int call = 0; call < calls; ++call) {
     ItemTable::KeyArray keys;
-    ResetPeak();
-    const long before = StatusKb("VmRSS:");
+    const PeakMeter meter;
     const auto start = std::chrono::steady_clock::now();
     const int n = table.GetKeys(&keys);
     const double t = Seconds(start);
     if (call == 0) {
       r.first = t;
-      r.peak = (StatusKb("VmHWM:") - before) * 1024LL;
+      r.peak = meter.Bytes();
       r.result = static_cast<long long>(n) * static_cast<long long>(sizeof(KItem));
     } else if (call == 1 || t < r.best) {
       r.best = t;
@@ -972,17 +987,23 @@ ChildReport RunRawKeys(const std::string& path, int calls) {
   ChildReport r;
   RawDb raw(path);
   for (int call = 0; call < calls; ++call) {
+    std::vector<std::array<char, 41>> keys;
+    const PeakMeter meter;
     const auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* stmt = raw.Prepare("SELECT * FROM Item");
-    std::vector<std::array<char, 41>> keys;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       keys.emplace_back();
       PutText(*reinterpret_cast<char(*)[41]>(keys.back().data()), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
     sqlite3_finalize(stmt);
     const double t = Seconds(start);
-    if (call == 0) r.first = t;
-    else if (call == 1 || t < r.best) r.best = t;
+    if (call == 0) {
+      r.first = t;
+      r.peak = meter.Bytes();
+      r.result = static_cast<long long>(keys.size() * sizeof(keys[0]));
+    } else if (call == 1 || t < r.best) {
+      r.best = t;
+    }
   }
   return r;
 }
@@ -1067,8 +1088,8 @@ void PrintFirstCalls() {
 
 void PrintKeyScaling() {
   std::printf("\nGetKeys of identifier keys inserted in random order (best of 3 calls in a fresh process)\n");
-  std::printf("%-10s %12s %12s %9s %14s %14s %9s\n", "rows", "lib ns/key", "raw ns/key", "ratio", "peak (bytes)",
-              "result (bytes)", "peak/res");
+  std::printf("%-10s %12s %12s %9s %14s %14s %9s %9s\n", "rows", "lib ns/key", "raw ns/key", "ratio", "peak (bytes)",
+              "result (bytes)", "peak/res", "raw p/res");
   // PYX_BENCH_KEYS_MAX=<rows> leaves out the larger tables (a listing that
   // grows in quadratic time would take hours at a million keys).
   const char* max = getenv("PYX_BENCH_KEYS_MAX");
@@ -1076,9 +1097,10 @@ void PrintKeyScaling() {
     if (max && *max && rows > std::atoi(max)) continue;
     const std::string path = ItemsFile(rows);
     const ChildReport lib = RunChild("lib-keys", path, 4), raw = RunChild("raw-keys", path, 4);
-    std::printf("%-10d %12.1f %12.1f %8.2fx %14lld %14lld %8.2fx\n", rows, lib.best * 1e9 / rows,
+    std::printf("%-10d %12.1f %12.1f %8.2fx %14lld %14lld %8.2fx %8.2fx\n", rows, lib.best * 1e9 / rows,
                 raw.best * 1e9 / rows, lib.best / raw.best, lib.peak, lib.result,
-                lib.result ? double(lib.peak) / double(lib.result) : 0.0);
+                lib.result ? double(lib.peak) / double(lib.result) : 0.0,
+                raw.result ? double(raw.peak) / double(raw.result) : 0.0);
   }
 }
 

@@ -13,7 +13,7 @@ namespace DbGen {
 AFX_IMPLEMENT_SERIAL_CLASS(CID, CAuxUUID, 0)
 AFX_IMPLEMENT_SERIAL_CLASS(CIID_Database, CID, 0)
 
-CID::CID() : CAuxUUID("") {}
+CID::CID() : CAuxUUID(GUID_NULL) {}  // the unknown identifier, without a parse
 CID::CID(const char* text) : CAuxUUID(text) {}
 CID::CID(const CID& other) : CAuxUUID(other) {}
 CID::CID(const CAuxUUID& other) : CAuxUUID(other) {}

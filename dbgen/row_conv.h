@@ -52,12 +52,23 @@ inline void PutKeyId(char (&column)[41], const CAuxUUID& id) { PutText(column, i
 // An identifier writes its text and NUL into a 41-byte column.
 inline void PutId(char (&column)[41], const CAuxUUID& id) { id.Get(column); }
 
-inline CAuxUUID GetId(const char (&column)[41]) {
-  if (column[40] == '\0') return CAuxUUID(column);
+// The identifier the column's text names (at most its first 40 characters),
+// read into `id` in place.
+inline void ReadId(const char (&column)[41], CAuxUUID& id) {
+  if (column[40] == '\0') {
+    id.SetString(column);
+    return;
+  }
   char text[41];
   std::memcpy(text, column, 40);
   text[40] = '\0';
-  return CAuxUUID(text);
+  id.SetString(text);
+}
+
+inline CAuxUUID GetId(const char (&column)[41]) {
+  CAuxUUID id("");
+  ReadId(column, id);
+  return id;
 }
 
 // int and enumeration fields travel through smallint columns: their low
@@ -101,7 +112,7 @@ inline void GetLink(DBSTATUS status, const char (&column)[41], DWORD& dwStatus, 
   if (status == DBSTATUS_S_ISNULL)
     id.SetUnknown();
   else
-    id = GetId(column);
+    ReadId(column, id);
 }
 
 // Both directions of one link in one call.
@@ -115,7 +126,7 @@ inline void ExchangeLink(DBSTATUS& status, char (&column)[41], DWORD& dwStatus, 
 // Both directions of a link without a status part.
 inline void ExchangeId(char (&column)[41], CAuxUUID& id, bool bFromRow) {
   if (bFromRow)
-    id = GetId(column);
+    ReadId(column, id);
   else
     PutId(column, id);
 }

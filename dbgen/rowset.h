@@ -136,11 +136,9 @@ void _CollectKeys(CRowSet<R>& rs, CArrayEx2<K, const K&, K>* pKeys) {
     if (!_MoveToNextRow(rs)) return;
     const HRESULT hr = rs.GetData(1);
     if (FAILED(hr)) ThrowException(hr);
-    // The new element is the key that the row fills: appended as Add would
-    // append it (same growth), without a key built and copied beside it.
-    const int n = static_cast<int>(pKeys->GetSize());
-    pKeys->SetSize(n + 1, -1);
-    R::ExchangeKey(rs, (*pKeys)[n], true);
+    // The new element is the key that the row fills, without a key built
+    // and copied beside it.
+    R::ExchangeKey(rs, pKeys->AppendNew(), true);
   }
 }
 

@@ -155,15 +155,32 @@ class CArray : public CObject {
   }
 
  protected:
+  // A buffer is large exactly when its capacity is: the kind never changes
+  // while a buffer lives, as capacity only grows in place from large to larger.
+  static bool IsLarge(int capacity) { return std::size_t(capacity) * sizeof(TYPE) >= _CArrayLarge::kMinBytes; }
+  // Gives the buffer room for `newMax` elements (more than it has), in
+  // place where it can, else by moving the elements to a new buffer; the
+  // count and the grow step stay.
+  void GrowRoom(int newMax) {
+    if (m_pData && IsLarge(m_nMaxSize) && _CArrayLarge::GrowInPlace(m_pData, std::size_t(newMax) * sizeof(TYPE))) {
+      m_nMaxSize = newMax;
+      return;
+    }
+    TYPE* newData = Allocate(newMax);
+    if (m_pData) {
+      Relocate(newData, m_pData, m_nSize);
+      Free(m_pData, m_nMaxSize);
+    }
+    m_pData = newData;
+    m_nMaxSize = newMax;
+  }
+
   TYPE* m_pData = nullptr;
   int m_nSize = 0;
   int m_nMaxSize = 0;
   int m_nGrowBy = 0;
 
  private:
-  // A buffer is large exactly when its capacity is: the kind never changes
-  // while a buffer lives, as capacity only grows in place from large to larger.
-  static bool IsLarge(int capacity) { return std::size_t(capacity) * sizeof(TYPE) >= _CArrayLarge::kMinBytes; }
   static TYPE* Allocate(int capacity) {
     static_assert(alignof(TYPE) <= 64, "large buffers are aligned to 64 bytes");
     const std::size_t bytes = std::size_t(capacity) * sizeof(TYPE);
@@ -225,20 +242,9 @@ void CArray<TYPE, ARG_TYPE>::SetSize(int newSize, int growBy) {
       step = m_nSize / 8;
       step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
     }
-    const int newMax = newSize < m_nMaxSize + step ? m_nMaxSize + step : newSize;
-    if (IsLarge(m_nMaxSize) && _CArrayLarge::GrowInPlace(m_pData, std::size_t(newMax) * sizeof(TYPE))) {
-      ConstructElements(&m_pData[m_nSize], newSize - m_nSize);
-      m_nSize = newSize;
-      m_nMaxSize = newMax;
-      return;
-    }
-    TYPE* newData = Allocate(newMax);
-    Relocate(newData, m_pData, m_nSize);
-    ConstructElements(&newData[m_nSize], newSize - m_nSize);
-    Free(m_pData, m_nMaxSize);
-    m_pData = newData;
+    GrowRoom(newSize < m_nMaxSize + step ? m_nMaxSize + step : newSize);
+    ConstructElements(&m_pData[m_nSize], newSize - m_nSize);
     m_nSize = newSize;
-    m_nMaxSize = newMax;
   }
 }
 

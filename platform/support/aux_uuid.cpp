@@ -35,20 +35,12 @@ GUID FromBytes(const unsigned char b[16]) {
   return g;
 }
 
-// Identifiers are parsed and formatted for every key and link a row read
-// delivers, so both go through tables: the value of each hex digit (-1 for
-// any other character), and the two digits of each byte.
+// New identifiers and GUIDs are formatted through tables: the two digits
+// of each byte.
 struct HexTables {
-  signed char value[256];
   char upper[256][2];
   char lower[256][2];
-  constexpr HexTables() : value(), upper(), lower() {
-    for (int c = 0; c < 256; ++c) value[c] = -1;
-    for (int d = 0; d < 10; ++d) value['0' + d] = static_cast<signed char>(d);
-    for (int d = 0; d < 6; ++d) {
-      value['a' + d] = static_cast<signed char>(10 + d);
-      value['A' + d] = static_cast<signed char>(10 + d);
-    }
+  constexpr HexTables() : upper(), lower() {
     const char* up = "0123456789ABCDEF";
     const char* low = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
@@ -63,6 +55,61 @@ constexpr HexTables kHex;
 
 // Where the 16 bytes stand in the 36 characters of the 8-4-4-4-12 form.
 constexpr int kBytePos[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+bool IsNull(const GUID& g) { return IsEqualGUID(g, GUID_NULL); }
+
+// The two text forms of `g` (both empty for the unknown identifier).
+void WriteTexts(const GUID& g, char (&text)[CAuxUUID::kTextLength + 1], char (&stdText)[CAuxUUID::kStdTextLength + 1]) {
+  if (IsNull(g)) {
+    text[0] = stdText[0] = '\0';
+    return;
+  }
+  unsigned char bytes[16];
+  ToBytes(g, bytes);
+  char* upper = text + 1;
+  text[0] = '{';
+  for (int p : {8, 13, 18, 23}) upper[p] = stdText[p] = '-';
+  for (int b = 0; b < 16; ++b) {
+    std::memcpy(upper + kBytePos[b], kHex.upper[bytes[b]], 2);
+    std::memcpy(stdText + kBytePos[b], kHex.lower[bytes[b]], 2);
+  }
+  text[CAuxUUID::kTextLength - 1] = '}';
+  text[CAuxUUID::kTextLength] = '\0';
+  stdText[CAuxUUID::kStdTextLength] = '\0';
+}
+
+// Reads a text form: the 16 bytes into `bytes` and the first of its 36
+// characters of the 8-4-4-4-12 form, or NULL when the text is none. Every
+// row read of a key or link comes here, so the digits are checked and read
+// by arithmetic over all 32 of them at once (no branch per digit).
+const char* ReadText(const char* text, unsigned char bytes[16]) {
+  if (!text) return nullptr;
+  std::size_t n = strnlen(text, CAuxUUID::kTextLength + 1);
+  if (n == CAuxUUID::kTextLength && text[0] == '{' && text[n - 1] == '}') {
+    ++text;
+    n -= 2;
+  }
+  if (n != CAuxUUID::kStdTextLength) return nullptr;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return nullptr;
+  unsigned char digits[32];
+  std::memcpy(digits, text, 8);
+  std::memcpy(digits + 8, text + 9, 4);
+  std::memcpy(digits + 12, text + 14, 4);
+  std::memcpy(digits + 16, text + 19, 4);
+  std::memcpy(digits + 20, text + 24, 12);
+  unsigned char values[32];
+  unsigned char bad = 0;
+  for (int i = 0; i < 32; ++i) {
+    const unsigned char c = digits[i];
+    const unsigned char digit = static_cast<unsigned char>(c - '0');           // 0-9 for '0'-'9'
+    const unsigned char letter = static_cast<unsigned char>((c | 0x20) - 'a');  // 0-5 for 'a'-'f', 'A'-'F'
+    bad |= static_cast<unsigned char>((digit > 9) & (letter > 5));
+    values[i] = static_cast<unsigned char>(digit <= 9 ? digit : letter + 10);
+  }
+  if (bad) return nullptr;
+  for (int b = 0; b < 16; ++b) bytes[b] = static_cast<unsigned char>(values[2 * b] << 4 | values[2 * b + 1]);
+  return text;
+}
 
 // New identifiers are random (version 4): every record with a link makes
 // one, so their bytes come from the kernel in bulk, 64 identifiers per
@@ -156,11 +203,7 @@ IMPLEMENT_SERIAL(CAuxUUID, CAuxObject, 1)
 
 CAuxUUID::CAuxUUID() { CreateNew(); }
 
-CAuxUUID::CAuxUUID(const char* text) {
-  GUID g;
-  Parse(text, g);
-  Set(g);
-}
+CAuxUUID::CAuxUUID(const char* text) { SetString(text); }
 
 CAuxUUID::CAuxUUID(const GUID& guid) { Set(guid); }
 
@@ -204,7 +247,7 @@ bool CAuxUUID::Get(GUID& guid) const {
   return true;
 }
 
-bool CAuxUUID::IsUnknown() const { return IsEqualGUID(m_guid, GUID_NULL); }
+bool CAuxUUID::IsUnknown() const { return IsNull(m_guid); }
 
 void CAuxUUID::SetUnknown() { Set(GUID_NULL); }
 
@@ -245,48 +288,41 @@ bool CAuxUUID::Assign(const Aux::CObj& other) {
 }
 
 bool CAuxUUID::Parse(const char* text, GUID& guid) {
-  guid = GUID_NULL;
-  if (!text) return false;
-  std::size_t n = std::strlen(text);
-  if (n == kTextLength && text[0] == '{' && text[n - 1] == '}') {
-    ++text;
-    n -= 2;
-  }
-  if (n != kStdTextLength) return false;
-  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
   unsigned char bytes[16];
-  for (int b = 0; b < 16; ++b) {
-    const int hi = kHex.value[static_cast<unsigned char>(text[kBytePos[b]])];
-    const int lo = kHex.value[static_cast<unsigned char>(text[kBytePos[b] + 1])];
-    if ((hi | lo) < 0) return false;
-    bytes[b] = static_cast<unsigned char>(hi << 4 | lo);
+  const char* digits = ReadText(text, bytes);
+  guid = digits ? FromBytes(bytes) : GUID_NULL;
+  return digits != nullptr;
+}
+
+void CAuxUUID::SetString(const char* text) {
+  unsigned char bytes[16];
+  const char* digits = ReadText(text, bytes);
+  if (!digits) {
+    SetUnknown();
+    return;
   }
-  guid = FromBytes(bytes);
-  return true;
-}
-
-void CAuxUUID::Set(const GUID& guid) {
-  m_guid = guid;
-  UpdateTexts();
-}
-
-void CAuxUUID::UpdateTexts() {
-  if (IsUnknown()) {
+  m_guid = FromBytes(bytes);
+  if (IsNull(m_guid)) {
     m_text[0] = m_stdText[0] = '\0';
     return;
   }
-  unsigned char bytes[16];
-  ToBytes(m_guid, bytes);
-  char* upper = m_text + 1;
+  // The 36 characters are hex digits and dashes: letters (bit 0x40 set) go
+  // to upper case by clearing bit 0x20 and to lower case by setting it;
+  // setting it leaves digits and dashes as they are.
   m_text[0] = '{';
-  for (int p : {8, 13, 18, 23}) upper[p] = m_stdText[p] = '-';
-  for (int b = 0; b < 16; ++b) {
-    std::memcpy(upper + kBytePos[b], kHex.upper[bytes[b]], 2);
-    std::memcpy(m_stdText + kBytePos[b], kHex.lower[bytes[b]], 2);
+  for (int i = 0; i < kStdTextLength; ++i) {
+    const unsigned char c = static_cast<unsigned char>(digits[i]);
+    m_text[1 + i] = static_cast<char>(c & ~((c & 0x40) >> 1));
+    m_stdText[i] = static_cast<char>(c | 0x20);
   }
   m_text[kTextLength - 1] = '}';
   m_text[kTextLength] = '\0';
   m_stdText[kStdTextLength] = '\0';
+}
+
+void CAuxUUID::Set(const GUID& guid) {
+  m_guid = guid;
+  WriteTexts(m_guid, m_text, m_stdText);
 }
 
 UINT HashKey(const CAuxUUID& id) {

@@ -74,6 +74,11 @@ class CAuxUUID : public CAuxObject {
   Aux::CObj* Clone() const override;  // a new CAuxUUID with the same value
   bool Assign(const Aux::CObj& other) override;  // from any CAuxUUID
 
+  // Becomes the identifier that `text` names, as the constructor from text
+  // reads it; for readers that fill existing identifiers from row texts
+  // (no temporary identifier, the texts taken from the text itself).
+  void SetString(const char* text);
+
   // Parses a text form (see above); false, with `guid` unknown, when the
   // text is none.
   static bool Parse(const char* text, GUID& guid);
@@ -81,7 +86,6 @@ class CAuxUUID : public CAuxObject {
  private:
   void Set(const GUID& guid);
   void CopyFrom(const CAuxUUID& other);
-  void UpdateTexts();
 
   GUID m_guid;
   char m_text[kTextLength + 1];

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -39,9 +40,23 @@ TEST(AuxUUID, TextFormsAndParsing) {
       {"{0123ABCD-4567-89EF-FEDC-BA9876543210}x", ""},
   };
   for (const auto& c : cases) {
+    const char* what = c.input ? c.input : "(null)";
     const CAuxUUID id(c.input);
-    EXPECT_STREQ(id.GetString(), c.text) << (c.input ? c.input : "(null)");
-    EXPECT_EQ(id.IsUnknown(), *c.text == '\0') << (c.input ? c.input : "(null)");
+    EXPECT_STREQ(id.GetString(), c.text) << what;
+    EXPECT_EQ(id.IsUnknown(), *c.text == '\0') << what;
+    // Setting an identifier from the text reads it the same way, whatever
+    // the identifier held before.
+    for (const char* before : {"", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"}) {
+      CAuxUUID set(before);
+      set.SetString(c.input);
+      EXPECT_EQ(set, id) << what;
+      EXPECT_STREQ(set.GetString(), id.GetString()) << what;
+      EXPECT_STREQ(set.GetStdString(), id.GetStdString()) << what;
+    }
+    GUID g;
+    const bool form = *c.text != '\0' || std::string(what) == "{00000000-0000-0000-0000-000000000000}";
+    EXPECT_EQ(CAuxUUID::Parse(c.input, g), form) << what;
+    EXPECT_EQ(CAuxUUID(g), id) << what;
   }
 
   const CAuxUUID id(kText);
@@ -63,6 +78,41 @@ TEST(AuxUUID, TextFormsAndParsing) {
   EXPECT_STREQ(buffer, "");
   EXPECT_FALSE(id.Get(static_cast<char*>(nullptr)));
   EXPECT_STREQ(CAuxUUID("").GetStdString(), "");
+}
+
+// Every byte value at every digit place: only hex digits are read, in
+// either case, and the text forms are those formatted from the value.
+TEST(AuxUUID, EveryCharacterAtEveryDigitPlace) {
+  const std::string base = "0123abcd-4567-89ef-fedc-ba9876543210";
+  for (std::size_t place = 0; place < base.size(); ++place) {
+    if (base[place] == '-') continue;
+    for (int c = 1; c < 256; ++c) {
+      std::string text = base;
+      text[place] = static_cast<char>(c);
+      const bool hex = std::isxdigit(c) != 0;
+      CAuxUUID id("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
+      id.SetString(text.c_str());
+      ASSERT_EQ(id.IsUnknown(), !hex) << place << " " << c;
+      if (!hex) continue;
+      GUID g;
+      ASSERT_TRUE(id.Get(g));
+      const CAuxUUID formatted(g);  // texts made from the value
+      ASSERT_STREQ(id.GetString(), formatted.GetString()) << place << " " << c;
+      ASSERT_STREQ(id.GetStdString(), formatted.GetStdString()) << place << " " << c;
+      ASSERT_EQ(("{" + text + "}").size(), std::strlen(id.GetString()));
+      ASSERT_EQ(std::tolower(c), id.GetStdString()[place]);
+    }
+  }
+  // Random identifiers read back from either text form.
+  for (int i = 0; i < 200; ++i) {
+    const CAuxUUID id;
+    CAuxUUID back("");
+    back.SetString(id.GetStdString());
+    EXPECT_EQ(back, id);
+    EXPECT_STREQ(back.GetString(), id.GetString());
+    back.SetString(id.GetString());
+    EXPECT_STREQ(back.GetStdString(), id.GetStdString());
+  }
 }
 
 TEST(AuxUUID, NewIdentifiersAreKnownAndDistinct) {
