@@ -308,13 +308,18 @@ void CAuxUUID::SetString(const char* text) {
   }
   // The 36 characters are hex digits and dashes: letters (bit 0x40 set) go
   // to upper case by clearing bit 0x20 and to lower case by setting it;
-  // setting it leaves digits and dashes as they are.
-  m_text[0] = '{';
-  for (int i = 0; i < kStdTextLength; ++i) {
-    const unsigned char c = static_cast<unsigned char>(digits[i]);
-    m_text[1 + i] = static_cast<char>(c & ~((c & 0x40) >> 1));
-    m_stdText[i] = static_cast<char>(c | 0x20);
+  // setting it leaves digits and dashes as they are. The characters are
+  // converted in a buffer of whole vector widths, so the loop has no tail.
+  unsigned char form[48] = {};
+  std::memcpy(form, digits, kStdTextLength);
+  unsigned char upper[48], lower[48];
+  for (int i = 0; i < 48; ++i) {
+    upper[i] = static_cast<unsigned char>(form[i] & ~((form[i] & 0x40) >> 1));
+    lower[i] = static_cast<unsigned char>(form[i] | 0x20);
   }
+  m_text[0] = '{';
+  std::memcpy(m_text + 1, upper, kStdTextLength);
+  std::memcpy(m_stdText, lower, kStdTextLength);
   m_text[kTextLength - 1] = '}';
   m_text[kTextLength] = '\0';
   m_stdText[kStdTextLength] = '\0';
