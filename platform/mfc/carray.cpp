@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace _CArrayLarge {
@@ -18,6 +19,13 @@ constexpr std::size_t kHeaderBytes = 64;
 // Room reserved for a new buffer: eight times what it needs, at least 256 MiB
 // of address space (not memory: pages are committed as the buffer grows).
 constexpr std::size_t kMinReserve = std::size_t(256) << 20;
+
+// The last freed mapping that committed at most kKeepBytes, kept for the next
+// buffer: a list built again and again (a key listing run in a loop) then
+// finds its pages in place instead of having the kernel fault in and zero
+// every page anew, as the C library's heap keeps the memory it has used.
+constexpr std::size_t kKeepBytes = std::size_t(32) << 20;
+std::atomic<Header*> g_spare{nullptr};
 
 std::size_t PageRound(std::size_t bytes) {
   static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
@@ -37,6 +45,11 @@ std::size_t CommitFor(std::size_t needed, std::size_t reserved) {
 void* Allocate(std::size_t bytes) {
   const std::size_t needed = kHeaderBytes + bytes;
   if (needed < bytes) return nullptr;
+  if (Header* spare = g_spare.exchange(nullptr)) {
+    void* buffer = reinterpret_cast<char*>(spare) + kHeaderBytes;
+    if (GrowInPlace(buffer, bytes)) return buffer;
+    munmap(spare, spare->reserved);
+  }
   const std::size_t reserve = PageRound(std::max(kMinReserve, needed > SIZE_MAX / 8 ? needed : needed * 8));
   void* base = mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (base == MAP_FAILED) return nullptr;
@@ -65,7 +78,8 @@ bool GrowInPlace(void* buffer, std::size_t bytes) {
 
 void Free(void* buffer) {
   Header* h = HeaderOf(buffer);
-  munmap(h, h->reserved);
+  if (h->committed <= kKeepBytes) h = g_spare.exchange(h);
+  if (h) munmap(h, h->reserved);
 }
 
 }  // namespace _CArrayLarge

@@ -33,7 +33,9 @@
 // the step rule above no longer moves every element again at each step (a
 // list of a million keys grown 1024 at a time would otherwise be copied about
 // a thousand times), and a growing array never holds its old and new buffer
-// at once. Only a growth beyond the reserved room moves the elements.
+// at once. Only a growth beyond the reserved room moves the elements. The
+// last freed mapping of at most 32 MiB is kept for the next large buffer
+// (its pages are then there already, as a heap keeps memory it has used).
 //
 // Indexes are not checked in release builds; callers stay within
 // 0..GetUpperBound() (debug builds assert).

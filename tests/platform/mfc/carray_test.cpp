@@ -189,6 +189,36 @@ TEST(CArray, LargeBuffersGrowInPlaceAndKeepEveryElement) {
   EXPECT_EQ(numbers.GetData(), nullptr);
 }
 
+TEST(CArray, FreedLargeBuffersAreTakenAgainCleanAndOnce) {
+  // A freed large buffer is kept for the next one: its old bytes never show
+  // in new elements, it serves one array only, and it grows past the pages
+  // it had.
+  const int kCount = (1 << 20) / int(sizeof(int)) + 1000;
+  auto all = [](const CArray<int, int>& a, int value) {
+    for (int i = 0; i < a.GetSize(); ++i)
+      if (a[i] != value) return false;
+    return true;
+  };
+  for (int round = 0; round < 3; ++round) {
+    {
+      CArray<int, int> dirty;
+      dirty.SetSize(kCount + round * 5000);
+      std::memset(dirty.GetData(), 0xA5, std::size_t(dirty.GetSize()) * sizeof(int));
+    }
+    CArray<int, int> first, second;
+    first.SetSize(kCount);
+    second.SetSize(kCount);
+    ASSERT_NE(first.GetData(), second.GetData());
+    EXPECT_TRUE(all(first, 0)) << round;
+    EXPECT_TRUE(all(second, 0)) << round;
+    for (int i = 0; i < kCount; ++i) first[i] = 1;
+    for (int i = 0; i < kCount; ++i) second[i] = 2;
+    first.SetSize(kCount * 8);  // far past the pages the kept buffer had
+    EXPECT_TRUE(all(second, 2)) << round;
+    for (int i = 0; i < kCount * 8; ++i) ASSERT_EQ(first[i], i < kCount ? 1 : 0) << round << " " << i;
+  }
+}
+
 struct Point {
   double x, y;
 };
