@@ -32,40 +32,40 @@ inline void _BuildRowSetProperties(ATL::CDBPropSet& propSet) {
   propSet.AddProperty(DBPROP_LOCKMODE, static_cast<LONG>(DBPROPVAL_LM_SINGLEROW), DBPROPOPTIONS_REQUIRED);
 }
 
+// One required row-set property of a boolean (VT_BOOL) or a LONG (VT_I4)
+// value.
+constexpr DBPROP _RowSetProperty(DBPROPID id, VARTYPE vt, LONG value) {
+  DBPROP p{id, DBPROPOPTIONS_REQUIRED, DBPROPSTATUS_OK, DB_NULLID, {}};
+  p.vValue.vt = vt;
+  if (vt == VT_BOOL)
+    p.vValue.boolVal = static_cast<VARIANT_BOOL>(value);
+  else
+    p.vValue.lVal = value;
+  return p;
+}
+
+inline constexpr DBPROP _kRowSetProperties[4] = {
+    _RowSetProperty(DBPROP_IRowsetChange, VT_BOOL, VARIANT_TRUE),
+    _RowSetProperty(DBPROP_UPDATABILITY, VT_I4, DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT),
+    _RowSetProperty(DBPROP_DELAYSTORAGEOBJECTS, VT_BOOL, VARIANT_FALSE),
+    _RowSetProperty(DBPROP_LOCKMODE, VT_I4, DBPROPVAL_LM_SINGLEROW),
+};
+
 // The same four properties in storage of their own, for the open of a row
 // set: their values own no memory, so the set costs no allocation and needs
-// no freeing.
+// no freeing. Each open copies them afresh; the provider writes their
+// statuses back.
 class _RowSetProperties {
  public:
-  _RowSetProperties() {
-    Set(0, DBPROP_IRowsetChange, VT_BOOL, VARIANT_TRUE);
-    Set(1, DBPROP_UPDATABILITY, VT_I4, DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
-    Set(2, DBPROP_DELAYSTORAGEOBJECTS, VT_BOOL, VARIANT_FALSE);
-    Set(3, DBPROP_LOCKMODE, VT_I4, DBPROPVAL_LM_SINGLEROW);
-    m_set.rgProperties = m_props;
-    m_set.cProperties = 4;
-    m_set.guidPropertySet = DBPROPSET_ROWSET;
-  }
+  _RowSetProperties()
+      : m_props{_kRowSetProperties[0], _kRowSetProperties[1], _kRowSetProperties[2], _kRowSetProperties[3]},
+        m_set{m_props, 4, DBPROPSET_ROWSET} {}
   _RowSetProperties(const _RowSetProperties&) = delete;
   _RowSetProperties& operator=(const _RowSetProperties&) = delete;
 
   DBPROPSET* Get() { return &m_set; }
 
  private:
-  void Set(int i, DBPROPID id, VARTYPE vt, LONG value) {
-    DBPROP& p = m_props[i];
-    p.dwPropertyID = id;
-    p.dwOptions = DBPROPOPTIONS_REQUIRED;
-    p.dwStatus = DBPROPSTATUS_OK;
-    p.colid = DB_NULLID;
-    VariantInit(&p.vValue);
-    p.vValue.vt = vt;
-    if (vt == VT_BOOL)
-      p.vValue.boolVal = static_cast<VARIANT_BOOL>(value);
-    else
-      p.vValue.lVal = value;
-  }
-
   DBPROP m_props[4];
   DBPROPSET m_set;
 };

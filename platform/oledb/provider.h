@@ -282,6 +282,8 @@ class Command {
   // Back to the state of a new command, without its connection, keeping the
   // room of its texts.
   void Reset();
+  // Keeps a set that was granted whole as the connection's last one.
+  void RememberGranted(const DBPROPSET& set, bool setsChange, bool setsUpdatability);
   // What the row-set properties ask for.
   struct Props {
     bool refused = false;  // a required property was not granted

@@ -258,4 +258,76 @@ TEST_F(SessionTest, ACommandThatGoesBackToTheSessionComesBackNew) {
   EXPECT_EQ(Count("Sample"), "2");
 }
 
+// The connection remembers the last set granted whole; a set that differs
+// from it in any part is checked afresh, and one that is the same has its
+// statuses written back and its effect again.
+TEST_F(SessionTest, ASetLikeTheOneGrantedBeforeIsOnlyTakenWhenItIsTheSame) {
+  struct Step {
+    const char* what;
+    GUID set;
+    DBPROPID id;
+    DBPROPOPTIONS options;
+    VARTYPE vt;
+    LONG value;
+    HRESULT result;
+    DBPROPSTATUS status;
+    HRESULT executed;
+    bool changeable;
+  };
+  const Step steps[] = {
+      {"granted", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_TRUE, S_OK,
+       DBPROPSTATUS_OK, S_OK, true},
+      {"the same again", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_TRUE, S_OK,
+       DBPROPSTATUS_OK, S_OK, true},
+      {"another value", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_FALSE, S_OK,
+       DBPROPSTATUS_OK, S_OK, false},
+      {"another type", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_I4, VARIANT_FALSE,
+       DB_E_ERRORSOCCURRED, DBPROPSTATUS_BADVALUE, DB_E_ERRORSOCCURRED, false},
+      {"granted after a refusal", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL,
+       VARIANT_FALSE, S_OK, DBPROPSTATUS_OK, S_OK, false},
+      {"another option", DBPROPSET_ROWSET, DBPROP_IRowsetChange, 7, VT_BOOL, VARIANT_FALSE, DB_E_ERRORSOCCURRED,
+       DBPROPSTATUS_BADOPTION, DB_E_ERRORSOCCURRED, false},
+      {"another property", DBPROPSET_ROWSET, DBPROP_UPDATABILITY, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_FALSE,
+       DB_E_ERRORSOCCURRED, DBPROPSTATUS_BADVALUE, DB_E_ERRORSOCCURRED, false},
+      {"another set", DBPROPSET_DBINIT, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_FALSE,
+       DB_E_ERRORSOCCURRED, DBPROPSTATUS_NOTSUPPORTED, DB_E_ERRORSOCCURRED, false},
+      {"granted once more", DBPROPSET_ROWSET, DBPROP_IRowsetChange, DBPROPOPTIONS_REQUIRED, VT_BOOL, VARIANT_TRUE,
+       S_OK, DBPROPSTATUS_OK, S_OK, true},
+  };
+  std::unique_ptr<Oledb::Command> cmd;
+  ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+  ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, u"SELECT * FROM Sample"), S_OK);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    DBPROP prop{};
+    prop.dwPropertyID = step.id;
+    prop.dwOptions = step.options;
+    prop.dwStatus = 0xBAD;
+    prop.vValue.vt = step.vt;
+    if (step.vt == VT_BOOL) prop.vValue.boolVal = VARIANT_BOOL(step.value);
+    else prop.vValue.lVal = step.value;
+    DBPROPSET set{&prop, 1, step.set};
+    EXPECT_EQ(cmd->SetProperties(&set, 1), step.result);
+    EXPECT_EQ(prop.dwStatus, step.status);
+    std::unique_ptr<Oledb::Rowset> rows;
+    EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), step.executed);
+    if (rows) EXPECT_EQ(rows->IsChangeable(), step.changeable);
+  }
+  // A new command of the session takes a remembered set as the first did.
+  std::unique_ptr<Oledb::Command> other;
+  ASSERT_EQ(db.session->CreateCommand(&other), S_OK);
+  ASSERT_EQ(other->SetText(DBGUID_DEFAULT, u"SELECT * FROM Sample"), S_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(other->Execute(nullptr, 0, &rows, nullptr), S_OK);
+  EXPECT_FALSE(rows->IsChangeable());
+  DBPROP prop{};
+  prop.dwPropertyID = DBPROP_IRowsetChange;
+  prop.vValue.vt = VT_BOOL;
+  prop.vValue.boolVal = VARIANT_TRUE;
+  DBPROPSET set{&prop, 1, DBPROPSET_ROWSET};
+  EXPECT_EQ(other->SetProperties(&set, 1), S_OK);
+  ASSERT_EQ(other->Execute(nullptr, 0, &rows, nullptr), S_OK);
+  EXPECT_TRUE(rows->IsChangeable());
+}
+
 }  // namespace
