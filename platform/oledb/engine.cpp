@@ -61,7 +61,6 @@ constexpr std::size_t kSpareRowsets = 4;
 }  // namespace
 
 ConnectionState::~ConnectionState() {
-  spareCommands.clear();
   Flush();
   if (db) {
     if (localTransaction || !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -85,15 +84,15 @@ void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
   m_spareRowsets.push_back(std::move(state));
 }
 
-std::shared_ptr<CachedStatement> ConnectionState::Find(const std::string& key) {
+const std::shared_ptr<CachedStatement>* ConnectionState::Find(const std::string& key) {
   for (Text* text : m_recent)
     if (text && text->first.size() == key.size() && std::memcmp(text->first.data(), key.data(), key.size()) == 0)
-      return text->second;
+      return &text->second;
   auto it = m_texts.find(key);
   if (it == m_texts.end()) return nullptr;
   m_recent[m_nextRecent] = &*it;
   m_nextRecent = (m_nextRecent + 1) % kRecentTexts;
-  return it->second;
+  return &it->second;
 }
 
 void ConnectionState::Remember(const std::string& key, std::shared_ptr<CachedStatement> entry) {

@@ -95,7 +95,9 @@ struct ConnectionState {
 
   // Cache of the commands' texts, keyed by the text as the consumer gave it,
   // in UTF-8 (with a leading mark of the kind of row set asked for).
-  std::shared_ptr<CachedStatement> Find(const std::string& key);
+  // Find gives the cache's own pointer (null when the text is not there),
+  // valid until the cache changes (Remember, Flush).
+  const std::shared_ptr<CachedStatement>* Find(const std::string& key);
   void Remember(const std::string& key, std::shared_ptr<CachedStatement> entry);
   // A statement of `entry`, from its idle ones or newly prepared.
   int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
@@ -132,9 +134,9 @@ struct ConnectionState {
   std::unique_ptr<RowsetState> NewRowsetState();
   void RecycleRowsetState(std::unique_ptr<RowsetState> state);
 
-  // Commands that ended while a session worked on the connection, reset and
-  // without their connection, for the session's next commands; dropped when
-  // the session ends.
+  // Commands that ended while a session worked on the connection, reset, for
+  // the session's next commands; dropped when the session ends (they hold
+  // the connection).
   static constexpr std::size_t kSpareCommands = 4;
   std::vector<std::unique_ptr<Command>> spareCommands;
 

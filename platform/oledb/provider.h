@@ -279,7 +279,7 @@ class Command {
   friend class Session;
   friend struct CommandRecycler;
   explicit Command(std::shared_ptr<ConnectionState> connection);
-  // Back to the state of a new command, without its connection, keeping the
+  // Back to the state of a new command on the same connection, keeping the
   // room of its texts.
   void Reset();
   // Keeps a set that was granted whole as the connection's last one.

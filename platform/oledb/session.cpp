@@ -133,18 +133,16 @@ HRESULT Session::CreateCommand(CommandPtr* out) {
   if (spares.empty()) {
     out->reset(new Command(m_connection));
   } else {
-    Command* command = spares.back().release();
+    out->reset(spares.back().release());
     spares.pop_back();
-    command->m_connection = m_connection;
-    out->reset(command);
   }
   return S_OK;
 }
 
 void CommandRecycler::operator()(Command* command) const {
   ConnectionState* c = command->m_connection.get();
-  // While a session works on the connection it holds the connection: the
-  // command can let go of it. The room for the spares is reserved.
+  // A spare keeps its connection: the session's end drops the spares. The
+  // room for them is reserved.
   if (c && c->attached && c->spareCommands.size() < ConnectionState::kSpareCommands) {
     command->Reset();
     c->spareCommands.emplace_back(command);
@@ -182,7 +180,6 @@ Command::Command(std::shared_ptr<ConnectionState> connection) : m_connection(std
 Command::~Command() = default;
 
 void Command::Reset() {
-  m_connection.reset();
   if (m_key.capacity() > kKeptTextBytes) std::string().swap(m_key);
   else m_key.clear();
   std::u16string().swap(m_wide);
@@ -495,18 +492,25 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   std::string& key = m_key;
   key[0] = wantChange ? '\x01' : '\x00';
 
+  // A text found in the cache is used through the cache's pointer: the
+  // cache does not change before the statement has run, and the lease holds
+  // the entry of a row set.
   StatementLease lease;
-  std::shared_ptr<CachedStatement> entry = c.Find(key);
-  if (entry) {
+  std::shared_ptr<CachedStatement> made;  // a text not seen before
+  CachedStatement* entry = nullptr;
+  const std::shared_ptr<CachedStatement>* found = c.Find(key);
+  if (found) {
+    entry = found->get();
     if (!entry->addConstraint) {
-      int rc = c.Acquire(entry, &lease);
+      int rc = c.Acquire(*found, &lease);
       if (rc != SQLITE_OK) {
         m_error = c.ErrorMessage();
         return MapResult(rc, m_error);
       }
     }
   } else {
-    entry = std::make_shared<CachedStatement>();
+    made = std::make_shared<CachedStatement>();
+    entry = made.get();
     const std::string_view utf8 = std::string_view(m_key).substr(1);
     if (Dialect::IsAddConstraint(utf8)) {
       entry->addConstraint = true;
@@ -526,7 +530,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(c.db, withRowid.c_str(), int(withRowid.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                                &tail) == SQLITE_OK &&
-            stmt && OnlyBlanks(tail) && ReadsOneTable(stmt, entry.get())) {
+            stmt && OnlyBlanks(tail) && ReadsOneTable(stmt, entry)) {
           entry->changeable = true;
           entry->sql = std::move(withRowid);
           entry->columnCount = sqlite3_column_count(stmt) - 1;
@@ -555,12 +559,13 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
         entry->sql = std::move(sql);
         entry->columnCount = sqlite3_column_count(stmt);
       }
-      lease = StatementLease(&c, entry, stmt);
+      lease = StatementLease(&c, made, stmt);
     }
-    c.Remember(key, entry);
+    c.Remember(key, made);
   }
 
   if (entry->addConstraint) {
+    const std::shared_ptr<CachedStatement> keep = made ? made : *found;  // the flush below drops the cache's
     std::string reason;
     const bool own = sqlite3_get_autocommit(c.db) != 0;  // it commits on its own
     if (own) c.PrepareWrite();
