@@ -110,6 +110,16 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
                ULONG ulPropSets = 0) {
     if (!m_spCommand) return E_UNEXPECTED;
     Base::Close();
+    return _Run(pPropSet, pRowsAffected, bBind, ulPropSets);
+  }
+
+  // Releases the result and the accessors; the command stays for another
+  // Open without a session.
+  void Close() { Base::Close(); }
+
+ private:
+  // Steps 3 to 6, with nothing open.
+  HRESULT _Run(DBPROPSET* pPropSet, DBROWCOUNT* pRowsAffected, bool bBind, ULONG ulPropSets) {
     HRESULT hr = S_OK;
     if constexpr (TAccessor::HasParameters()) {
       hr = TAccessor::BindParameters();
@@ -137,11 +147,6 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
     return hr;
   }
 
-  // Releases the result and the accessors; the command stays for another
-  // Open without a session.
-  void Close() { Base::Close(); }
-
- private:
   // Steps 1 to 6 of the first Open, for 8-bit and wide text alike.
   template <class TChar>
   HRESULT _OpenText(const CSession& session, const TChar* szCommand, DBPROPSET* pPropSet, DBROWCOUNT* pRowsAffected,
@@ -157,7 +162,7 @@ class CCommand : public CAccessorRowset<TAccessor, TRowset>, public CCommandBase
       hr = Create(session, defaultCommand, guidCommand);
     }
     if (FAILED(hr)) return hr;
-    return Open(pPropSet, pRowsAffected, bBind, ulPropSets);
+    return _Run(pPropSet, pRowsAffected, bBind, ulPropSets);
   }
 };
 

@@ -182,7 +182,7 @@ Command::~Command() = default;
 void Command::Reset() {
   if (m_key.capacity() > kKeptTextBytes) std::string().swap(m_key);
   else m_key.clear();
-  std::u16string().swap(m_wide);
+  if (!m_wide.empty()) std::u16string().swap(m_wide);
   m_wideKnown = false;
   m_hasText = false;
   m_props = Props();
