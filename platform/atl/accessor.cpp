@@ -47,7 +47,9 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
   for (const _AccessorEntries& entries : collector.GetAccessors()) {
     Accessor& a = m_accessors.emplace_back();
     a.bAutoAccessor = entries.bAutoAccessor;
+    a.first = m_columnBindings;
     take(entries.entries, &a.bindings);
+    m_columnBindings += a.bindings.size();
     for (const Oledb::Binding& b : a.bindings) m_maxOrdinal = std::max(m_maxOrdinal, b.ordinal);
   }
   for (const _BindEntry& e : collector.GetParams())
@@ -75,11 +77,33 @@ const std::vector<Oledb::Binding>& CAccessorBase::GetParamBindings() const {
 HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
   m_columns = nullptr;
   m_columnShift = 0;
+  m_fetches = 0;
+  m_placed = false;
   if (FAILED(layout.m_hr)) return layout.m_hr;
   if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) return DB_E_BADORDINAL;
   m_columns = &layout;
   m_columnShift = layout.ShiftTo(row);
   return S_OK;
+}
+
+bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count,
+                                        std::ptrdiff_t* shift) {
+  const std::vector<Oledb::Binding>* own = GetBindings(nAccessor);
+  if (!own) return false;
+  if (m_columnShift == 0 || ++m_fetches < 2) {
+    *bindings = own->data();
+    *count = ULONG(own->size());
+    *shift = m_columnShift;
+    return true;
+  }
+  // The row set is walked: the bindings of every accessor are placed over
+  // this object once, in the room of an earlier open.
+  m_placedBindings.clear();
+  m_placedBindings.reserve(m_columns->m_columnBindings);
+  for (const _BindLayout::Accessor& a : m_columns->m_accessors)
+    for (const Oledb::Binding& b : a.bindings) m_placedBindings.push_back(Oledb::Placed(b, m_columnShift));
+  m_placed = true;
+  return _FetchBindings(nAccessor, bindings, count, shift);
 }
 
 HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
@@ -108,6 +132,8 @@ HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
 
 void CAccessorBase::ReleaseAccessors() {
   m_columns = nullptr;
+  m_fetches = 0;
+  m_placed = false;
   m_params = nullptr;
   m_columnShift = 0;
   m_paramShift = 0;

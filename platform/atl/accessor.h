@@ -46,12 +46,14 @@ class _BindLayout {
   struct Accessor {
     bool bAutoAccessor = false;
     std::vector<Oledb::Binding> bindings;
+    std::size_t first = 0;  // where its bindings start among those of all accessors
   };
 
   HRESULT m_hr = S_OK;  // the map's own result
   bool m_relocatable = true;
   std::uintptr_t m_origin = 0;  // the object the map ran on
   DBORDINAL m_maxOrdinal = 0;   // the largest column ordinal of the accessors
+  std::size_t m_columnBindings = 0;  // the bindings of all accessors
   std::vector<Accessor> m_accessors;
   std::vector<Oledb::Binding> m_params;
   // The column bindings that can hold an interface pointer, for
@@ -97,6 +99,22 @@ class CAccessorBase {
   const std::vector<Oledb::Binding>& GetParamBindings() const;
   std::ptrdiff_t GetParamShift() const { return m_paramShift; }
 
+  // The bindings that a fetch through accessor nAccessor hands over, and
+  // their shift; false for a number that the column map does not declare.
+  // From the second fetch of an open on, they are the layout's bindings
+  // placed over this object once, with no shift: a row set walked row by row
+  // has no part placed per row.
+  bool _FetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count, std::ptrdiff_t* shift) {
+    if (m_placed && nAccessor < GetNumAccessors()) {
+      const _BindLayout::Accessor& a = m_columns->m_accessors[nAccessor];
+      *bindings = m_placedBindings.data() + a.first;
+      *count = ULONG(a.bindings.size());
+      *shift = 0;
+      return true;
+    }
+    return _FirstFetchBindings(nAccessor, bindings, count, shift);
+  }
+
  protected:
   // Take over what a map reported; a malformed map gives its error and
   // binds nothing. Column bindings are checked against the row set's
@@ -109,6 +127,8 @@ class CAccessorBase {
   HRESULT _SetParamBindings(const _BindLayout& layout, void* row);
 
  private:
+  bool _FirstFetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count, std::ptrdiff_t* shift);
+
   const _BindLayout* m_columns = nullptr;
   const _BindLayout* m_params = nullptr;
   std::ptrdiff_t m_columnShift = 0;
@@ -116,6 +136,11 @@ class CAccessorBase {
   // The layouts of maps that name memory outside the row object.
   std::unique_ptr<_BindLayout> m_ownColumns;
   std::unique_ptr<_BindLayout> m_ownParams;
+  // The column bindings of every accessor placed over this object, once
+  // the row set fetches a second time.
+  ULONG m_fetches = 0;
+  bool m_placed = false;
+  std::vector<Oledb::Binding> m_placedBindings;
 };
 
 namespace detail {

@@ -46,10 +46,13 @@ HRESULT CRowset::GetData() {
 }
 
 HRESULT CRowset::GetData(int nAccessor) {
-  const std::vector<Oledb::Binding>* bindings;
-  const HRESULT hr = Bindings(nAccessor, &bindings);
-  if (FAILED(hr)) return hr;
-  return m_spRowset->GetData(bindings->data(), ULONG(bindings->size()), m_pAccessor->GetColumnShift());
+  if (!m_spRowset) return E_UNEXPECTED;
+  const Oledb::Binding* bindings;
+  ULONG count;
+  std::ptrdiff_t shift;
+  if (!m_pAccessor || nAccessor < 0 || !m_pAccessor->_FetchBindings(ULONG(nAccessor), &bindings, &count, &shift))
+    return DB_E_BADACCESSORHANDLE;
+  return m_spRowset->GetData(bindings, count, shift);
 }
 
 HRESULT CRowset::SetData(int nAccessor) {

@@ -33,15 +33,6 @@ enum class InUse {
   kChange,     // SetData / Insert: may point into the consumer's buffer until the step
 };
 
-// The binding `b` with its parts placed for a call with `shift` (PartAt).
-inline Binding Placed(const Binding& b, std::ptrdiff_t shift) {
-  Binding placed = b;
-  placed.value = PartAt(b.value, shift);
-  placed.length = PartAt(b.length, shift);
-  placed.status = PartAt(b.status, shift);
-  return placed;
-}
-
 // Takes the value of `b`, its parts `shift` bytes away. Storage objects are
 // read whole and Released here, also when the value turns out to be
 // unusable. Returns DBSTATUS_S_OK, or the error status of the value (written

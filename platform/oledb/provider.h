@@ -112,6 +112,15 @@ T* PartAt(T* part, std::ptrdiff_t shift) {
   return part ? reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(part) + std::uintptr_t(shift)) : nullptr;
 }
 
+// The binding `b` with its parts where they lie for a call with `shift`.
+inline Binding Placed(const Binding& b, std::ptrdiff_t shift) {
+  Binding placed = b;
+  placed.value = PartAt(b.value, shift);
+  placed.length = PartAt(b.length, shift);
+  placed.status = PartAt(b.status, shift);
+  return placed;
+}
+
 class Session;
 class Command;
 class Rowset;

@@ -348,6 +348,51 @@ TEST_F(Command, RowObjectsOpenAtOnceEachUseTheirOwnMembers) {
   }
 }
 
+// An automatic accessor and a manual one that binds another column.
+struct PointsSplit {
+  char Id[41];
+  LONG nDataSize;
+
+  PointsSplit() { std::memset(this, 0, sizeof(*this)); }
+
+  BEGIN_ACCESSOR_MAP(PointsSplit, 2)
+    BEGIN_ACCESSOR(0, true)
+      COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_STR, 41, Id)
+    END_ACCESSOR()
+    BEGIN_ACCESSOR(1, false)
+      COLUMN_ENTRY_TYPE(2, DBTYPE_I4, nDataSize)
+    END_ACCESSOR()
+  END_ACCESSOR_MAP()
+};
+
+// Row sets walked row by row, two at once, each through both accessors:
+// every fetch, the first and those after it, lands in its own object.
+TEST_F(Command, RowObjectsWalkedAtOnceFetchEveryRowIntoThemselves) {
+  const int kRows = 4;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string sql =
+        "INSERT INTO Points (Id, nDataSize) VALUES ('p" + std::to_string(i) + "', " + std::to_string(i * 10) + ")";
+    ASSERT_EQ(Execute(sql.c_str()), S_OK);
+  }
+  auto a = std::make_unique<Rows<PointsSplit>>();
+  auto b = std::make_unique<Rows<PointsSplit>>();
+  ASSERT_EQ(OpenRows(*a, m_session, "SELECT * FROM Points ORDER BY Id"), S_OK);
+  ASSERT_EQ(OpenRows(*b, m_session, "SELECT * FROM Points ORDER BY Id DESC"), S_OK);
+  for (int i = 0; i < kRows; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(a->MoveNext(), S_OK);
+    ASSERT_EQ(a->GetData(1), S_OK);
+    EXPECT_EQ(a->Id, "p" + std::to_string(i));
+    EXPECT_EQ(a->nDataSize, i * 10);
+    ASSERT_EQ(b->MoveNext(), S_OK);
+    ASSERT_EQ(b->GetData(1), S_OK);
+    EXPECT_EQ(b->Id, "p" + std::to_string(kRows - 1 - i));
+    EXPECT_EQ(b->nDataSize, (kRows - 1 - i) * 10);
+  }
+  EXPECT_EQ(a->MoveNext(), DB_S_ENDOFROWSET);
+  EXPECT_EQ(b->MoveNext(), DB_S_ENDOFROWSET);
+}
+
 // Both accessors bind the same stream member.
 struct PointsTwice {
   char Id[41];
