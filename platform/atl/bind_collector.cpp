@@ -23,7 +23,8 @@ void _BindCollector::BeginAccessor(int nAccessor, bool bAuto) {
   m_current = nAccessor;
   m_accessors[std::size_t(nAccessor)].bDeclared = true;
   m_accessors[std::size_t(nAccessor)].bAutoAccessor = bAuto;
-  // Room for a usual row at once: a map is collected at every open.
+  // Room for a usual row at once: a map that names memory outside its row
+  // object is collected at every bind.
   m_accessors[std::size_t(nAccessor)].entries.reserve(32);
 }
 
