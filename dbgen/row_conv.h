@@ -66,9 +66,11 @@ inline void ReadId(const char (&column)[41], CAuxUUID& id) {
 }
 
 inline CAuxUUID GetId(const char (&column)[41]) {
-  CAuxUUID id("");
-  ReadId(column, id);
-  return id;
+  if (column[40] == '\0') return CAuxUUID(column);
+  char text[41];
+  std::memcpy(text, column, 40);
+  text[40] = '\0';
+  return CAuxUUID(text);
 }
 
 // int and enumeration fields travel through smallint columns: their low
