@@ -47,6 +47,14 @@ void StatementLease::Release() {
   m_connection = nullptr;
 }
 
+void StatementLease::Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry,
+                            sqlite3_stmt* stmt) {
+  Release();
+  m_connection = connection;
+  m_entry = entry;
+  m_stmt = stmt;
+}
+
 // ---------------------------------------------------------------------------
 // Connection
 
@@ -113,7 +121,7 @@ int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, Stat
       return rc;
     }
   }
-  *out = StatementLease(this, entry, stmt);
+  out->Assign(this, entry, stmt);
   return SQLITE_OK;
 }
 

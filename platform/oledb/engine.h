@@ -73,6 +73,8 @@ class StatementLease {
   ~StatementLease() { Release(); }
 
   void Release();
+  // Ends the lease held and borrows `stmt` of `entry` in its place.
+  void Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry, sqlite3_stmt* stmt);
   sqlite3_stmt* get() const { return m_stmt; }
   const CachedStatement& entry() const { return *m_entry; }
   const std::shared_ptr<CachedStatement>& shared() const { return m_entry; }
