@@ -40,6 +40,14 @@ HRESULT OpenRows(Rows<R>& rows, const ATL::CSession& session, const char* sql) {
   return rows.Open(session, sql, &set);
 }
 
+// Opens the Points row of `id` and fetches it through accessor 0.
+void FetchPoint(Rows<Points>& rows, const ATL::CSession& session, const char* id) {
+  CopyText(rows.Id, sizeof(rows.Id), id);
+  ASSERT_EQ(OpenRows(rows, session, "SELECT * FROM Points WHERE Id=?"), S_OK);
+  ASSERT_EQ(rows.MoveNext(), S_OK);
+  ASSERT_EQ(rows.GetData(0), S_OK);
+}
+
 // A stream over bytes of the test, as the library's own write streams are:
 // Release counts and never destroys.
 class TestStream : public ISequentialStream {
@@ -270,10 +278,7 @@ TEST_F(Command, BlobThroughStreamsAndFreeRecordMemory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     Rows<Points> rows;
-    CopyText(rows.Id, sizeof(rows.Id), c.id);
-    ASSERT_EQ(OpenRows(rows, m_session, "SELECT * FROM Points WHERE Id=?"), S_OK);
-    ASSERT_EQ(rows.MoveNext(), S_OK);
-    ASSERT_EQ(rows.GetData(0), S_OK);
+    ASSERT_NO_FATAL_FAILURE(FetchPoint(rows, m_session, c.id));
     EXPECT_EQ(rows.nDataSize, LONG(c.data.size()));
     ASSERT_EQ(rows.blobDataStatus, c.status);
     if (c.status == DBSTATUS_S_OK) {
@@ -340,10 +345,7 @@ TEST_F(Command, RowObjectsOpenAtOnceEachUseTheirOwnMembers) {
   for (const auto& c : stored) {
     SCOPED_TRACE(c.id);
     Rows<Points> rows;
-    CopyText(rows.Id, sizeof(rows.Id), c.id);
-    ASSERT_EQ(OpenRows(rows, m_session, "SELECT * FROM Points WHERE Id=?"), S_OK);
-    ASSERT_EQ(rows.MoveNext(), S_OK);
-    ASSERT_EQ(rows.GetData(0), S_OK);
+    ASSERT_NO_FATAL_FAILURE(FetchPoint(rows, m_session, c.id));
     EXPECT_EQ(rows.nDataSize, c.size);
   }
 }
