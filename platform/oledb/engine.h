@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/oledb/oledb.h"
 #include "platform/win/types.h"
 
 struct sqlite3;
@@ -141,27 +140,6 @@ struct ConnectionState {
   // the connection).
   static constexpr std::size_t kSpareCommands = 4;
   std::vector<std::unique_ptr<Command>> spareCommands;
-
-  // The last property set that a command of the connection was granted
-  // whole, with what it made of the command's row-set properties: a command
-  // that sets the same properties again (every open of a program sets the
-  // same ones) takes that outcome without checking each property.
-  struct GrantedProperties {
-    static constexpr ULONG kMax = 8;
-    struct Property {
-      DBPROPID id;
-      DBPROPOPTIONS options;
-      VARTYPE vt;
-      LONG value;
-    };
-    ULONG count = 0;  // 0: none remembered
-    GUID set = {};
-    Property properties[kMax] = {};
-    bool setsChange = false, change = false;
-    bool setsUpdatability = false, updatabilitySet = false;
-    LONG updatability = 0;
-  };
-  GrantedProperties grantedProperties;
 
   // Journal and checkpoints. A file keeps its journal mode until this
   // connection first writes to it: PrepareWrite, called in autocommit mode

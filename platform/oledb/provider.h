@@ -291,8 +291,6 @@ class Command {
   // Back to the state of a new command on the same connection, keeping the
   // room of its texts.
   void Reset();
-  // Keeps a set that was granted whole as the connection's last one.
-  void RememberGranted(const DBPROPSET& set, bool setsChange, bool setsUpdatability);
   // What the row-set properties ask for.
   struct Props {
     bool refused = false;  // a required property was not granted

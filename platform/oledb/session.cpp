@@ -237,52 +237,13 @@ bool IsBool(const VARIANT& v) { return v.vt == VT_BOOL; }
 bool IsI4(const VARIANT& v) { return v.vt == VT_I4 || v.vt == VT_I2; }
 LONG I4(const VARIANT& v) { return v.vt == VT_I2 ? LONG(v.iVal) : v.lVal; }
 
-// The value of a property as the memory of granted sets keeps it; false for
-// a type it does not keep.
-bool MemoValue(const VARIANT& v, LONG* value) {
-  switch (v.vt) {
-    case VT_EMPTY: *value = 0; return true;
-    case VT_BOOL: *value = v.boolVal; return true;
-    case VT_I2: *value = v.iVal; return true;
-    case VT_I4: *value = v.lVal; return true;
-    default: return false;
-  }
-}
-
-// Whether `set` holds the properties of `memo`, in the same order.
-bool IsGrantedSet(const ConnectionState::GrantedProperties& memo, const DBPROPSET& set) {
-  if (memo.count == 0 || set.cProperties != memo.count || !set.rgProperties || !(set.guidPropertySet == memo.set))
-    return false;
-  for (ULONG i = 0; i < set.cProperties; ++i) {
-    const DBPROP& p = set.rgProperties[i];
-    const ConnectionState::GrantedProperties::Property& m = memo.properties[i];
-    LONG value;
-    if (p.dwPropertyID != m.id || p.dwOptions != m.options || p.vValue.vt != m.vt || !MemoValue(p.vValue, &value) ||
-        value != m.value)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   m_error.clear();
   if (setCount && !sets) return E_INVALIDARG;
-  ConnectionState::GrantedProperties& memo = m_connection->grantedProperties;
-  if (setCount == 1 && IsGrantedSet(memo, sets[0])) {
-    for (ULONG i = 0; i < sets[0].cProperties; ++i) sets[0].rgProperties[i].dwStatus = DBPROPSTATUS_OK;
-    m_props.refused = false;
-    if (memo.setsChange) m_props.change = memo.change;
-    if (memo.setsUpdatability) {
-      m_props.updatabilitySet = memo.updatabilitySet;
-      if (memo.updatabilitySet) m_props.updatability = memo.updatability;
-    }
-    return S_OK;
-  }
   Props props = m_props;
   props.refused = false;
-  bool setsChange = false, setsUpdatability = false;
   ULONG total = 0, taken = 0;
   for (ULONG s = 0; s < setCount; ++s) {
     DBPROPSET& set = sets[s];
@@ -300,13 +261,11 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
       } else {
         switch (p.dwPropertyID) {
           case DBPROP_IRowsetChange:
-            setsChange = true;
             if (empty) props.change = false;
             else if (IsBool(p.vValue)) props.change = p.vValue.boolVal != VARIANT_FALSE;
             else status = DBPROPSTATUS_BADVALUE;
             break;
           case DBPROP_UPDATABILITY:
-            setsUpdatability = true;
             if (empty) {
               props.updatabilitySet = false;
             } else if (IsI4(p.vValue) &&
@@ -352,34 +311,10 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
     }
   }
   m_props = props;
-  if (taken == total) {
-    if (setCount == 1) RememberGranted(sets[0], setsChange, setsUpdatability);
-    return S_OK;
-  }
+  if (taken == total) return S_OK;
   if (taken == 0) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some properties were not granted");
   m_error = "some properties were not granted";
   return DB_S_ERRORSOCCURRED;
-}
-
-void Command::RememberGranted(const DBPROPSET& set, bool setsChange, bool setsUpdatability) {
-  ConnectionState::GrantedProperties& memo = m_connection->grantedProperties;
-  memo.count = 0;
-  if (set.cProperties == 0 || set.cProperties > ConnectionState::GrantedProperties::kMax) return;
-  for (ULONG i = 0; i < set.cProperties; ++i) {
-    const DBPROP& p = set.rgProperties[i];
-    ConnectionState::GrantedProperties::Property& m = memo.properties[i];
-    if (!MemoValue(p.vValue, &m.value)) return;
-    m.id = p.dwPropertyID;
-    m.options = p.dwOptions;
-    m.vt = p.vValue.vt;
-  }
-  memo.set = set.guidPropertySet;
-  memo.setsChange = setsChange;
-  memo.change = m_props.change;
-  memo.setsUpdatability = setsUpdatability;
-  memo.updatabilitySet = m_props.updatabilitySet;
-  memo.updatability = m_props.updatability;
-  memo.count = set.cProperties;
 }
 
 namespace {

@@ -258,9 +258,10 @@ TEST_F(SessionTest, ACommandThatGoesBackToTheSessionComesBackNew) {
   EXPECT_EQ(Count("Sample"), "2");
 }
 
-// The connection remembers the last set granted whole; a set that differs
-// from it in any part is checked afresh, and one that is the same has its
-// statuses written back and its effect again.
+// Property sets given one after another: each is checked on its own terms,
+// whatever was granted before; a set the same as one granted earlier has its
+// statuses written back and its effect again, and one that differs from it in
+// any part gets what that part asks for.
 TEST_F(SessionTest, ASetLikeTheOneGrantedBeforeIsOnlyTakenWhenItIsTheSame) {
   struct Step {
     const char* what;
