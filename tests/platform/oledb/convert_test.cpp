@@ -286,28 +286,22 @@ TEST_F(ConvertTest, TextsAndIntegersAtTheEdgesOfTheirBindings) {
       continue;
     }
     EXPECT_EQ(hr, S_OK);
+    // The value part is as wide as its type; the byte after a narrower one
+    // stays untouched.
+    const std::size_t width = c.type == DBTYPE_I2 || c.type == DBTYPE_BOOL ? 2 : c.type == DBTYPE_I4 ? 4 : 8;
+    EXPECT_EQ(length, DBLENGTH(width));
+    if (width < 8) EXPECT_EQ(value[width], 0xAA);
     std::int64_t got = 0;
-    switch (c.type) {
-      case DBTYPE_I2:
-      case DBTYPE_BOOL: {
-        std::int16_t v;
-        std::memcpy(&v, value, 2);
-        got = v;
-        EXPECT_EQ(length, 2u);
-        EXPECT_EQ(value[2], 0xAA);
-        break;
-      }
-      case DBTYPE_I4: {
-        std::int32_t v;
-        std::memcpy(&v, value, 4);
-        got = v;
-        EXPECT_EQ(length, 4u);
-        EXPECT_EQ(value[4], 0xAA);
-        break;
-      }
-      default:
-        std::memcpy(&got, value, 8);
-        EXPECT_EQ(length, 8u);
+    if (width == 2) {
+      std::int16_t v;
+      std::memcpy(&v, value, 2);
+      got = v;
+    } else if (width == 4) {
+      std::int32_t v;
+      std::memcpy(&v, value, 4);
+      got = v;
+    } else {
+      std::memcpy(&got, value, 8);
     }
     EXPECT_EQ(got, c.expected);
   }
