@@ -79,17 +79,19 @@ ConnectionState::~ConnectionState() {
   }
 }
 
-std::unique_ptr<RowsetState> ConnectionState::NewRowsetState() {
-  if (m_spareRowsets.empty()) return std::make_unique<RowsetState>();
-  std::unique_ptr<RowsetState> state = std::move(m_spareRowsets.back());
+std::unique_ptr<Rowset> ConnectionState::NewRowset() {
+  if (m_spareRowsets.empty()) return std::unique_ptr<Rowset>(new Rowset(std::make_unique<RowsetState>()));
+  std::unique_ptr<Rowset> rowset = std::move(m_spareRowsets.back());
   m_spareRowsets.pop_back();
-  return state;
+  return rowset;
 }
 
-void ConnectionState::RecycleRowsetState(std::unique_ptr<RowsetState> state) {
-  if (m_spareRowsets.size() >= kSpareRowsets) return;
-  state->Reset();
-  m_spareRowsets.push_back(std::move(state));
+bool ConnectionState::RecycleRowset(Rowset* rowset) {
+  if (m_spareRowsets.size() >= kSpareRowsets) return false;
+  rowset->m_state->Reset();
+  rowset->m_error.clear();
+  m_spareRowsets.emplace_back(rowset);
+  return true;
 }
 
 const std::shared_ptr<CachedStatement>* ConnectionState::Find(const std::string& key) {
@@ -128,7 +130,6 @@ int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, Stat
 void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   if (entry.valid && entry.idle.size() < kIdlePerText) {
-    sqlite3_clear_bindings(stmt);
     entry.idle.push_back(stmt);
   } else {
     sqlite3_finalize(stmt);

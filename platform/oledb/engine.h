@@ -58,9 +58,12 @@ struct CachedStatement {
 struct ConnectionState;
 struct RowsetState;  // rowset_state.h
 class Command;       // provider.h
+class Rowset;        // provider.h
 
-// A prepared statement borrowed from a connection's cache; returned (reset,
-// bindings cleared) when the lease ends.
+// A prepared statement borrowed from a connection's cache; returned (reset)
+// when the lease ends. It keeps the values bound at its last use, which may
+// point into buffers released since: whoever leases it binds every marker
+// before stepping it, or clears the bindings first.
 class StatementLease {
  public:
   StatementLease() = default;
@@ -129,11 +132,12 @@ struct ConnectionState {
   // The engine's message of the last failure.
   std::string ErrorMessage() const;
 
-  // The state of a new row set: one that an ended row set gave back, or a
-  // new one. A row set's state goes back when the row set ends, released
-  // from its statement and connection.
-  std::unique_ptr<RowsetState> NewRowsetState();
-  void RecycleRowsetState(std::unique_ptr<RowsetState> state);
+  // A new row set, closed: one that ended before, or a new one. A row set
+  // that ends, released from its statement and connection, comes back
+  // through RecycleRowset, which answers false when it keeps enough of them
+  // (the caller destroys it then).
+  std::unique_ptr<Rowset> NewRowset();
+  bool RecycleRowset(Rowset* rowset);
 
   // Commands that ended while a session worked on the connection, reset, for
   // the session's next commands; dropped when the session ends (they hold
@@ -173,7 +177,9 @@ struct ConnectionState {
   Text* m_recent[kRecentTexts] = {};
   std::size_t m_nextRecent = 0;
   std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
-  std::vector<std::unique_ptr<RowsetState>> m_spareRowsets;
+  // Closed row sets for the next ones; they hold no connection, so that
+  // destroying them destroys them.
+  std::vector<std::unique_ptr<Rowset>> m_spareRowsets;
 };
 
 // Opens the database file `path` (UTF-8): never created; a 0-byte file is an

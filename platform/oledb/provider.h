@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -319,6 +320,11 @@ class Rowset {
   ~Rowset();
   Rowset(const Rowset&) = delete;
   Rowset& operator=(const Rowset&) = delete;
+  // Deleting a row set gives its statement back and then the row set
+  // itself, with the room of its state, to its connection for the next one
+  // (at most a few are kept; the others are destroyed). A row set opened per
+  // operation then costs no allocation.
+  void operator delete(Rowset* rowset, std::destroying_delete_t);
 
   // Number of columns (without a bookmark column).
   DBORDINAL ColumnCount() const;
@@ -360,6 +366,7 @@ class Rowset {
 
  private:
   friend class Command;
+  friend struct ConnectionState;
   explicit Rowset(std::unique_ptr<RowsetState> state);
   std::unique_ptr<RowsetState> m_state;
   std::string m_error;

@@ -52,11 +52,16 @@ HRESULT NeedCurrentRow(const RowsetState& s, std::string* error) {
 
 Rowset::Rowset(std::unique_ptr<RowsetState> state) : m_state(std::move(state)) {}
 
-Rowset::~Rowset() {
+Rowset::~Rowset() = default;
+
+void Rowset::operator delete(Rowset* rowset, std::destroying_delete_t) {
   // The statement goes back to its connection before the connection may go.
-  m_state->lease.Release();
-  std::shared_ptr<ConnectionState> connection = std::move(m_state->connection);
-  if (connection) connection->RecycleRowsetState(std::move(m_state));
+  RowsetState& s = *rowset->m_state;
+  s.lease.Release();
+  const std::shared_ptr<ConnectionState> connection = std::move(s.connection);
+  if (connection && connection->RecycleRowset(rowset)) return;
+  rowset->~Rowset();
+  ::operator delete(rowset);
 }
 
 DBORDINAL Rowset::ColumnCount() const { return DBORDINAL(m_state->columns); }
@@ -423,6 +428,7 @@ HRESULT RunChange(ConnectionState& c, const std::shared_ptr<CachedStatement>& en
     return MapResult(rc, *error);
   }
   sqlite3_stmt* stmt = lease.get();
+  // The statement was built for these values: each of its markers gets one.
   int index = 1;
   const bool leftOut = !change.unchanged.empty();
   for (std::size_t i = 0; i < change.values.size(); ++i) {

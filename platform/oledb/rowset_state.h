@@ -33,9 +33,9 @@ struct RowChange {
   }
 };
 
-// A row set's state lives as long as its Rowset and then goes back to its
-// connection (ConnectionState::RecycleRowsetState), which hands it to the
-// next row set: the vectors below keep their room between row sets.
+// A row set's state goes back to its connection with its Rowset
+// (ConnectionState::RecycleRowset), which hands both to the next row set:
+// the vectors below keep their room between row sets.
 struct RowsetState {
   enum class Position { kBefore, kRow, kDeleted, kEnd, kFailed };
 

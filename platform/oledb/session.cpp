@@ -402,6 +402,16 @@ bool ReadsOneTable(sqlite3_stmt* stmt, CachedStatement* entry) {
   return true;
 }
 
+// Whether `params` give every one of a statement's markers a value, as
+// they do in the usual order: ordinals 1, 2, ... (any other order counts
+// as not).
+bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
+  if (count < ULONG(markers)) return false;
+  for (int i = 0; i < markers; ++i)
+    if (params[i].ordinal != DBORDINAL(i + 1)) return false;
+  return true;
+}
+
 }  // namespace
 
 HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
@@ -520,11 +530,14 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   sqlite3_stmt* stmt = lease.get();
   const int markers = sqlite3_bind_parameter_count(stmt);
   const bool wantRowset = rowset && entry->columnCount > 0 && sqlite3_stmt_readonly(stmt);
-  std::unique_ptr<RowsetState> state;
+  std::unique_ptr<Rowset> opened;
   std::vector<InValue> local;
-  if (wantRowset) state = c.NewRowsetState();
-  std::vector<InValue>& values = state ? state->params : local;
+  if (wantRowset) opened = c.NewRowset();
+  std::vector<InValue>& values = opened ? opened->m_state->params : local;
   values.reserve(paramCount);  // the bound texts point into these: no reallocation
+  // The statement holds the values of its last use: markers that get none
+  // now must be NULL.
+  if (!BindsEveryMarker(params, paramCount, markers)) sqlite3_clear_bindings(stmt);
   // A reused state's values are taken over one by one, their texts' room
   // with them; those left over are dropped.
   std::size_t used = 0;
@@ -554,17 +567,18 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 
   const bool writes = !sqlite3_stmt_readonly(stmt);
   if (wantRowset) {
-    state->connection = m_connection;
-    state->offset = entry->changeable ? 1 : 0;
-    state->columns = entry->columnCount;
-    state->changeable = entry->changeable;
+    RowsetState& state = *opened->m_state;
+    state.connection = m_connection;
+    state.offset = entry->changeable ? 1 : 0;
+    state.columns = entry->columnCount;
+    state.changeable = entry->changeable;
     const LONG up = m_props.updatabilitySet ? m_props.updatability
                                              : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
-    state->mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
-    state->mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
-    state->mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
-    state->lease = std::move(lease);
-    rowset->reset(new Rowset(std::move(state)));
+    state.mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
+    state.mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
+    state.mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
+    state.lease = std::move(lease);
+    *rowset = std::move(opened);
     return S_OK;
   }
 

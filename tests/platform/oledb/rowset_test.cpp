@@ -323,6 +323,20 @@ TEST_F(RowsetTest, EachRowSetStartsAfresh) {
   ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
   rows.reset();
   EXPECT_EQ(RawQuery(file, "SELECT * FROM Item"), "b|5|5.0|b");
+
+  // The error of a row set stays with it; one that ends after its session
+  // ends with the connection.
+  ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+  EXPECT_EQ(rows->GetData(b.data(), ULONG(b.size())), DB_E_BADROWHANDLE);
+  EXPECT_FALSE(rows->LastError().empty());
+  rows.reset();
+  ASSERT_EQ(db.Query("SELECT * FROM Item", &rows), S_OK);
+  EXPECT_TRUE(rows->LastError().empty());
+  db.session.reset();
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  EXPECT_STREQ(r.Id, "b");
+  rows.reset();
 }
 
 TEST_F(RowsetTest, JoinsReadButDoNotChange) {

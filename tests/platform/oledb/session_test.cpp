@@ -118,6 +118,21 @@ TEST_F(SessionTest, ParametersAndAffectedRows) {
   EXPECT_EQ(rows->MoveNext(), S_OK);
   rows.reset();
 
+  // A marker that gets no value is NULL, also in a statement whose last run
+  // gave it one.
+  char name2[51] = "Alpha";
+  const char* const byName = "SELECT Id FROM Sample WHERE strName IS ?";
+  for (const bool bound : {true, false, true, false}) {
+    std::vector<Oledb::Binding> named;
+    if (bound) named = {Bind(1, DBTYPE_STR, name2, sizeof name2)};
+    ASSERT_EQ(db.Query(byName, &rows, named), S_OK);
+    out = {Bind(1, DBTYPE_STR, got, sizeof got)};
+    ASSERT_EQ(rows->MoveNext(), S_OK);
+    ASSERT_EQ(rows->GetData(out.data(), 1), S_OK);
+    EXPECT_STREQ(got, bound ? "a" : "b");
+    rows.reset();
+  }
+
   DBROWCOUNT affected = 0;
   ASSERT_EQ(db.Exec("UPDATE Sample SET fLength = fLength * 2", {}, &affected), S_OK);
   EXPECT_EQ(affected, 2);
