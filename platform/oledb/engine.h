@@ -44,6 +44,7 @@ struct CachedStatement {
   bool isDml = false;           // INSERT, UPDATE, DELETE, REPLACE
   bool changesSchema = false;   // CREATE, DROP, ALTER
   int columnCount = 0;          // columns the consumer sees
+  bool readOnly = false;        // the statement writes nothing
   std::string table;            // changeable: the table behind the row set
   std::vector<std::string> columns;  // changeable: each column's name in `table`
   std::vector<ChangeStatement> changes;  // changeable: its INSERT, UPDATE and DELETE texts

@@ -439,15 +439,18 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 
   // A text found in the cache is used through the cache's pointer: the
   // cache does not change before the statement has run, and the lease holds
-  // the entry of a row set.
-  StatementLease lease;
+  // the entry of a row set. The statement of a row set is leased straight
+  // into the row set's state.
+  StatementLease local;
+  std::unique_ptr<Rowset> opened;
   std::shared_ptr<CachedStatement> made;  // a text not seen before
   CachedStatement* entry = nullptr;
   const std::shared_ptr<CachedStatement>* found = c.Find(key);
   if (found) {
     entry = found->get();
     if (!entry->addConstraint) {
-      int rc = c.Acquire(*found, &lease);
+      if (rowset && entry->columnCount > 0 && entry->readOnly) opened = c.NewRowset();
+      int rc = c.Acquire(*found, opened ? &opened->m_state->lease : &local);
       if (rc != SQLITE_OK) {
         m_error = c.ErrorMessage();
         return MapResult(rc, m_error);
@@ -504,7 +507,8 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
         entry->sql = std::move(sql);
         entry->columnCount = sqlite3_column_count(stmt);
       }
-      lease = StatementLease(&c, made, stmt);
+      entry->readOnly = sqlite3_stmt_readonly(stmt) != 0;
+      local = StatementLease(&c, made, stmt);
     }
     c.Remember(key, made);
   }
@@ -527,13 +531,16 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 
   // Parameters, as far as the statement has markers. A row set keeps their
   // values as long as its statement may run: they go straight into its state.
+  const bool wantRowset = rowset && entry->columnCount > 0 && entry->readOnly;
+  if (wantRowset && !opened) {
+    opened = c.NewRowset();
+    opened->m_state->lease = std::move(local);
+  }
+  StatementLease& lease = opened ? opened->m_state->lease : local;
   sqlite3_stmt* stmt = lease.get();
   const int markers = sqlite3_bind_parameter_count(stmt);
-  const bool wantRowset = rowset && entry->columnCount > 0 && sqlite3_stmt_readonly(stmt);
-  std::unique_ptr<Rowset> opened;
-  std::vector<InValue> local;
-  if (wantRowset) opened = c.NewRowset();
-  std::vector<InValue>& values = opened ? opened->m_state->params : local;
+  std::vector<InValue> unkept;
+  std::vector<InValue>& values = opened ? opened->m_state->params : unkept;
   values.reserve(paramCount);  // the bound texts point into these: no reallocation
   // The statement holds the values of its last use: markers that get none
   // now must be NULL.
@@ -565,7 +572,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a parameter value could not be converted");
   }
 
-  const bool writes = !sqlite3_stmt_readonly(stmt);
+  const bool writes = !entry->readOnly;
   if (wantRowset) {
     RowsetState& state = *opened->m_state;
     state.connection = m_connection;
@@ -577,7 +584,6 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     state.mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
     state.mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
     state.mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
-    state.lease = std::move(lease);
     *rowset = std::move(opened);
     return S_OK;
   }
