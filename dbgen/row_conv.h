@@ -54,23 +54,12 @@ inline void PutId(char (&column)[41], const CAuxUUID& id) { id.Get(column); }
 
 // The identifier the column's text names (at most its first 40 characters),
 // read into `id` in place.
-inline void ReadId(const char (&column)[41], CAuxUUID& id) {
-  if (column[40] == '\0') {
-    id.SetString(column);
-    return;
-  }
-  char text[41];
-  std::memcpy(text, column, 40);
-  text[40] = '\0';
-  id.SetString(text);
-}
+inline void ReadId(const char (&column)[41], CAuxUUID& id) { id.SetStringIn(column); }
 
 inline CAuxUUID GetId(const char (&column)[41]) {
-  if (column[40] == '\0') return CAuxUUID(column);
-  char text[41];
-  std::memcpy(text, column, 40);
-  text[40] = '\0';
-  return CAuxUUID(text);
+  CAuxUUID id(GUID_NULL);
+  id.SetStringIn(column);
+  return id;
 }
 
 // int and enumeration fields travel through smallint columns: their low

@@ -47,6 +47,7 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
   for (const _AccessorEntries& entries : collector.GetAccessors()) {
     Accessor& a = m_accessors.emplace_back();
     a.bAutoAccessor = entries.bAutoAccessor;
+    m_hasAutoAccessor = m_hasAutoAccessor || entries.bAutoAccessor;
     a.first = m_columnBindings;
     take(entries.entries, &a.bindings);
     m_columnBindings += a.bindings.size();

@@ -51,6 +51,7 @@ class _BindLayout {
 
   HRESULT m_hr = S_OK;  // the map's own result
   bool m_relocatable = true;
+  bool m_hasAutoAccessor = false;  // one of the accessors is automatic
   std::uintptr_t m_origin = 0;  // the object the map ran on
   DBORDINAL m_maxOrdinal = 0;   // the largest column ordinal of the accessors
   std::size_t m_columnBindings = 0;  // the bindings of all accessors
@@ -78,6 +79,8 @@ class CAccessorBase {
   bool IsAutoAccessor(ULONG nAccessor) const {
     return nAccessor < GetNumAccessors() && m_columns->m_accessors[nAccessor].bAutoAccessor;
   }
+  // Whether a move fetches anything: one of the accessors is automatic.
+  bool HasAutoAccessor() const { return m_columns && m_columns->m_hasAutoAccessor; }
 
   // Releases, through IUnknown::Release, every interface pointer that a
   // bound column holds (a BLOB stream that a fetch handed out, or one that
@@ -104,10 +107,12 @@ class CAccessorBase {
   // From the second fetch of an open on, they are the layout's bindings
   // placed over this object once, with no shift: a row set walked row by row
   // has no part placed per row.
+  // Over the object the map ran on (no shift) the layout's own bindings
+  // serve as they are.
   bool _FetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count, std::ptrdiff_t* shift) {
-    if (m_placed && nAccessor < GetNumAccessors()) {
+    if (nAccessor < GetNumAccessors() && (m_placed || m_columnShift == 0)) {
       const _BindLayout::Accessor& a = m_columns->m_accessors[nAccessor];
-      *bindings = m_placedBindings.data() + a.first;
+      *bindings = m_placed ? m_placedBindings.data() + a.first : a.bindings.data();
       *count = ULONG(a.bindings.size());
       *shift = 0;
       return true;

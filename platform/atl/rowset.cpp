@@ -26,13 +26,13 @@ HRESULT CRowset::Bindings(int nAccessor, const std::vector<Oledb::Binding>** bin
 HRESULT CRowset::MoveNext() {
   if (!m_spRowset) return E_UNEXPECTED;
   const HRESULT hr = m_spRowset->MoveNext();
-  if (hr != S_OK) return hr;
+  if (hr != S_OK || !m_pAccessor || !m_pAccessor->HasAutoAccessor()) return hr;
   return GetData();
 }
 
 HRESULT CRowset::GetData() {
   if (!m_spRowset) return E_UNEXPECTED;
-  if (!m_pAccessor) return S_OK;
+  if (!m_pAccessor || !m_pAccessor->HasAutoAccessor()) return S_OK;
   // A failure ends the fetch; a warning of one accessor is the result
   // unless a later one fails.
   HRESULT result = S_OK;

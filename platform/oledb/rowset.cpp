@@ -125,6 +125,53 @@ HRESULT Rowset::ReleaseRows() {
   return S_OK;
 }
 
+namespace {
+
+// The row that was rewritten through row set `s`, read afresh by its rowid
+// into `fresh`; DB_E_DELETEDROW when it is gone.
+HRESULT RereadRow(RowsetState& s, StatementLease& fresh, std::string* error) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < s.lease.entry().columns.size(); ++i) {
+    if (i) sql += ',';
+    AppendIdentifier(sql, s.lease.entry().columns[i]);
+  }
+  sql += " FROM main.";
+  AppendIdentifier(sql, s.lease.entry().table);
+  sql += " WHERE rowid=?";
+  int rc = s.connection->AcquireInternal(sql, &fresh);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_int64(fresh.get(), 1, s.rowid);
+    rc = sqlite3_step(fresh.get());
+  }
+  if (rc == SQLITE_DONE) return Refuse(DB_E_DELETEDROW, error, "the row was deleted");
+  if (rc != SQLITE_ROW) {
+    *error = s.connection->ErrorMessage();
+    return MapResult(rc, *error);
+  }
+  return S_OK;
+}
+
+// Delivers the row that `source` stands on (the rowid first when `offset`
+// is 1) into the bindings.
+HRESULT DeliverFrom(RowsetState& s, sqlite3_stmt* source, int offset, const Binding* bindings, ULONG count,
+                    std::ptrdiff_t shift, std::string* error) {
+  // Fetching converts values in place (a BLOB read as text turns into text):
+  // a changeable row set keeps the types as stored for a later change to
+  // compare with.
+  const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
+  static_assert(RowsetState::kTypeUnread == 0, "DeliverRow fills the entries that are 0");
+
+  // A truncated value is a warning, told by its status alone; values that
+  // could not be returned make the call report errors.
+  const ULONG errors = DeliverRow(source, offset, bindings, count, shift, keepTypes ? s.types.data() : nullptr);
+  if (errors == 0) return S_OK;
+  if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, error, "some values could not be returned");
+  *error = "some values could not be returned";
+  return DB_S_ERRORSOCCURRED;
+}
+
+}  // namespace
+
 HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift) {
   m_error.clear();
   RowsetState& s = *m_state;
@@ -136,48 +183,13 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shi
   if (count && last >= DBORDINAL(s.columns)) {
     return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
   }
-
-  sqlite3_stmt* source = s.lease.get();
-  int offset = s.offset;
-  StatementLease fresh;
   if (s.stale) {
     // The row was rewritten through this row set: read what it holds now.
-    std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < s.lease.entry().columns.size(); ++i) {
-      if (i) sql += ',';
-      AppendIdentifier(sql, s.lease.entry().columns[i]);
-    }
-    sql += " FROM main.";
-    AppendIdentifier(sql, s.lease.entry().table);
-    sql += " WHERE rowid=?";
-    int rc = s.connection->AcquireInternal(sql, &fresh);
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_int64(fresh.get(), 1, s.rowid);
-      rc = sqlite3_step(fresh.get());
-    }
-    if (rc == SQLITE_DONE) {
-      return Refuse(DB_E_DELETEDROW, &m_error, "the row was deleted");
-    }
-    if (rc != SQLITE_ROW) {
-      m_error = s.connection->ErrorMessage();
-      return MapResult(rc, m_error);
-    }
-    source = fresh.get();
-    offset = 0;
+    StatementLease fresh;
+    if (const HRESULT hr = RereadRow(s, fresh, &m_error); FAILED(hr)) return hr;
+    return DeliverFrom(s, fresh.get(), 0, bindings, count, shift, &m_error);
   }
-  // Fetching converts values in place (a BLOB read as text turns into text):
-  // a changeable row set keeps the types as stored for a later change to
-  // compare with.
-  const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
-  static_assert(RowsetState::kTypeUnread == 0, "DeliverRow fills the entries that are 0");
-
-  // A truncated value is a warning, told by its status alone; values that
-  // could not be returned make the call report errors.
-  const ULONG errors = DeliverRow(source, offset, bindings, count, shift, keepTypes ? s.types.data() : nullptr);
-  if (errors == 0) return S_OK;
-  if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some values could not be returned");
-  m_error = "some values could not be returned";
-  return DB_S_ERRORSOCCURRED;
+  return DeliverFrom(s, s.lease.get(), s.offset, bindings, count, shift, &m_error);
 }
 
 namespace {

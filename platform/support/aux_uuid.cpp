@@ -78,25 +78,18 @@ void WriteTexts(const GUID& g, char (&text)[CAuxUUID::kTextLength + 1], char (&s
   stdText[CAuxUUID::kStdTextLength] = '\0';
 }
 
-// Reads a text form: the 16 bytes into `bytes` and the first of its 36
-// characters of the 8-4-4-4-12 form, or NULL when the text is none. Every
-// row read of a key or link comes here, so the digits are checked and read
-// by arithmetic over all 32 of them at once (no branch per digit).
-const char* ReadText(const char* text, unsigned char bytes[16]) {
-  if (!text) return nullptr;
-  std::size_t n = strnlen(text, CAuxUUID::kTextLength + 1);
-  if (n == CAuxUUID::kTextLength && text[0] == '{' && text[n - 1] == '}') {
-    ++text;
-    n -= 2;
-  }
-  if (n != CAuxUUID::kStdTextLength) return nullptr;
-  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return nullptr;
+// Reads the 36 characters of the 8-4-4-4-12 form at `form` into `bytes`;
+// false when one of them is out of place. Every row read of a key or link
+// comes here, so the digits are checked and read by arithmetic over all 32
+// of them at once (no branch per digit).
+bool ReadForm(const char* form, unsigned char bytes[16]) {
+  if (form[8] != '-' || form[13] != '-' || form[18] != '-' || form[23] != '-') return false;
   unsigned char digits[32];
-  std::memcpy(digits, text, 8);
-  std::memcpy(digits + 8, text + 9, 4);
-  std::memcpy(digits + 12, text + 14, 4);
-  std::memcpy(digits + 16, text + 19, 4);
-  std::memcpy(digits + 20, text + 24, 12);
+  std::memcpy(digits, form, 8);
+  std::memcpy(digits + 8, form + 9, 4);
+  std::memcpy(digits + 12, form + 14, 4);
+  std::memcpy(digits + 16, form + 19, 4);
+  std::memcpy(digits + 20, form + 24, 12);
   unsigned char values[32];
   unsigned char bad = 0;
   for (int i = 0; i < 32; ++i) {
@@ -106,9 +99,38 @@ const char* ReadText(const char* text, unsigned char bytes[16]) {
     bad |= static_cast<unsigned char>((digit > 9) & (letter > 5));
     values[i] = static_cast<unsigned char>(digit <= 9 ? digit : letter + 10);
   }
-  if (bad) return nullptr;
+  if (bad) return false;
   for (int b = 0; b < 16; ++b) bytes[b] = static_cast<unsigned char>(values[2 * b] << 4 | values[2 * b + 1]);
-  return text;
+  return true;
+}
+
+// Reads a text form: the 16 bytes into `bytes` and the first of its 36
+// characters of the 8-4-4-4-12 form, or NULL when the text is none.
+const char* ReadText(const char* text, unsigned char bytes[16]) {
+  if (!text) return nullptr;
+  std::size_t n = strnlen(text, CAuxUUID::kTextLength + 1);
+  if (n == CAuxUUID::kTextLength && text[0] == '{' && text[n - 1] == '}') {
+    ++text;
+    n -= 2;
+  }
+  if (n != CAuxUUID::kStdTextLength) return nullptr;
+  return ReadForm(text, bytes) ? text : nullptr;
+}
+
+// The same for a text in a buffer of at least kTextLength + 1 readable
+// bytes, without measuring it: a text form has no NUL among its characters
+// (ReadForm refuses one), so the NUL that must follow them is the length
+// check. A text starting with '{' can only be the braced form.
+const char* ReadTextIn(const char (&buffer)[41], unsigned char bytes[16]) {
+  static_assert(CAuxUUID::kTextLength < 41, "the buffer holds the braced form and its NUL");
+  const char* form = buffer;
+  if (buffer[0] == '{') {
+    if (buffer[CAuxUUID::kTextLength - 1] != '}' || buffer[CAuxUUID::kTextLength] != '\0') return nullptr;
+    ++form;
+  } else if (buffer[CAuxUUID::kStdTextLength] != '\0') {
+    return nullptr;
+  }
+  return ReadForm(form, bytes) ? form : nullptr;
 }
 
 // New identifiers are random (version 4): every record with a link makes
@@ -296,7 +318,15 @@ bool CAuxUUID::Parse(const char* text, GUID& guid) {
 
 void CAuxUUID::SetString(const char* text) {
   unsigned char bytes[16];
-  const char* digits = ReadText(text, bytes);
+  SetForm(ReadText(text, bytes), bytes);
+}
+
+void CAuxUUID::SetStringIn(const char (&buffer)[41]) {
+  unsigned char bytes[16];
+  SetForm(ReadTextIn(buffer, bytes), bytes);
+}
+
+void CAuxUUID::SetForm(const char* digits, const unsigned char bytes[16]) {
   if (!digits) {
     SetUnknown();
     return;

@@ -78,6 +78,10 @@ class CAuxUUID : public CAuxObject {
   // reads it; for readers that fill existing identifiers from row texts
   // (no temporary identifier, the texts taken from the text itself).
   void SetString(const char* text);
+  // The same for a text in a buffer of 41 bytes (a row's text column),
+  // which it reads without measuring the text first; the text need not end
+  // within the buffer.
+  void SetStringIn(const char (&buffer)[41]);
 
   // Parses a text form (see above); false, with `guid` unknown, when the
   // text is none.
@@ -85,6 +89,9 @@ class CAuxUUID : public CAuxObject {
 
  private:
   void Set(const GUID& guid);
+  // Becomes the identifier read into `bytes` from the 36 characters at
+  // `digits`, or the unknown one for NULL (no text form).
+  void SetForm(const char* digits, const unsigned char bytes[16]);
   void CopyFrom(const CAuxUUID& other);
 
   GUID m_guid;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -78,6 +79,37 @@ TEST(AuxUUID, TextFormsAndParsing) {
   EXPECT_STREQ(buffer, "");
   EXPECT_FALSE(id.Get(static_cast<char*>(nullptr)));
   EXPECT_STREQ(CAuxUUID("").GetStdString(), "");
+}
+
+// A text in a row's 41-byte column reads as the text up to its NUL, or as
+// its first 40 characters when the column holds none; the bytes after the
+// NUL never count, whatever they are.
+TEST(AuxUUID, TextsInARowColumn) {
+  const std::string braced = kText, plain = std::string(kText).substr(1, 36);
+  const std::string inputs[] = {
+      braced, plain, "{0123abcd-4567-89ef-fedc-ba9876543210}", "", "{00000000-0000-0000-0000-000000000000}",
+      braced.substr(0, 37), braced.substr(1), plain + "0", plain.substr(0, 35), braced + "x", braced + "00",
+      "{0123ABCD-4567-89EF-FEDC-BA987654321G}", "{0123ABCD+4567-89EF-FEDC-BA9876543210}",
+      " " + braced, std::string(40, 'A'), std::string(41, '0'), braced + "}}", plain + "}",
+      plain + std::string(4, '0'),
+  };
+  for (const std::string& input : inputs) {
+    for (char filler : {'\0', '#', '0', '}'}) {
+      char column[41];
+      std::memset(column, filler, sizeof column);
+      std::memcpy(column, input.data(), std::min(input.size() + 1, sizeof column));
+      char text[41] = {};
+      std::memcpy(text, column, 40);  // what the column names
+      const CAuxUUID expected(text);
+      for (const char* before : {"", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"}) {
+        CAuxUUID id(before);
+        id.SetStringIn(column);
+        EXPECT_EQ(id, expected) << input << " / " << int(filler);
+        EXPECT_STREQ(id.GetString(), expected.GetString()) << input << " / " << int(filler);
+        EXPECT_STREQ(id.GetStdString(), expected.GetStdString()) << input << " / " << int(filler);
+      }
+    }
+  }
 }
 
 // Every byte value at every digit place: only hex digits are read, in
