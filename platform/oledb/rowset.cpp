@@ -48,6 +48,24 @@ HRESULT NeedCurrentRow(const RowsetState& s, std::string* error) {
   return S_OK;
 }
 
+// The end of a walk, after a step that gave no row (`rc`): at the end of
+// the rows or on a failure, which every later move repeats. The statement is
+// reset at once, so that a finished row set holds no lock on the file. Out
+// of line, so that the move to a row stays small.
+[[gnu::noinline]] HRESULT EndOfRows(RowsetState& s, int rc, std::string* error) {
+  sqlite3_stmt* stmt = s.lease.get();
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    s.position = RowsetState::Position::kEnd;
+    return DB_S_ENDOFROWSET;
+  }
+  s.failureText = s.connection->ErrorMessage();
+  s.failure = MapResult(rc, s.failureText);
+  sqlite3_reset(stmt);
+  s.position = RowsetState::Position::kFailed;
+  return Refuse(s.failure, error, s.failureText);
+}
+
 }  // namespace
 
 Rowset::Rowset(std::unique_ptr<RowsetState> state) : m_state(std::move(state)) {}
@@ -99,17 +117,7 @@ HRESULT Rowset::MoveNext() {
     }
     return S_OK;
   }
-  // Reset at once, so that a finished row set holds no lock on the file.
-  if (rc == SQLITE_DONE) {
-    sqlite3_reset(stmt);
-    s.position = RowsetState::Position::kEnd;
-    return DB_S_ENDOFROWSET;
-  }
-  s.failureText = s.connection->ErrorMessage();
-  s.failure = MapResult(rc, s.failureText);
-  sqlite3_reset(stmt);
-  s.position = RowsetState::Position::kFailed;
-  return Refuse(s.failure, &m_error, s.failureText);
+  return EndOfRows(s, rc, &m_error);
 }
 
 HRESULT Rowset::RestartPosition() {
@@ -128,8 +136,9 @@ HRESULT Rowset::ReleaseRows() {
 namespace {
 
 // The row that was rewritten through row set `s`, read afresh by its rowid
-// into `fresh`; DB_E_DELETEDROW when it is gone.
-HRESULT RereadRow(RowsetState& s, StatementLease& fresh, std::string* error) {
+// into `fresh`; DB_E_DELETEDROW when it is gone. Out of line, so that the
+// plain fetch keeps a small frame.
+[[gnu::noinline]] HRESULT RereadRow(RowsetState& s, StatementLease& fresh, std::string* error) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < s.lease.entry().columns.size(); ++i) {
     if (i) sql += ',';

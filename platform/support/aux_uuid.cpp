@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -35,8 +36,8 @@ GUID FromBytes(const unsigned char b[16]) {
   return g;
 }
 
-// New identifiers and GUIDs are formatted through tables: the two digits
-// of each byte.
+// The texts are formatted from the value through tables: the two digits of
+// each byte.
 struct HexTables {
   char upper[256][2];
   char lower[256][2];
@@ -240,8 +241,23 @@ CAuxUUID& CAuxUUID::operator=(const CAuxUUID& other) {
 
 void CAuxUUID::CopyFrom(const CAuxUUID& other) {
   m_guid = other.m_guid;
+  if (other.m_textState.load(std::memory_order_acquire) != kTextsWritten) {
+    m_textState.store(kTextsUnwritten, std::memory_order_relaxed);
+    return;
+  }
   std::memcpy(m_text, other.m_text, sizeof m_text);
   std::memcpy(m_stdText, other.m_stdText, sizeof m_stdText);
+  m_textState.store(kTextsWritten, std::memory_order_relaxed);
+}
+
+void CAuxUUID::WriteTextsOnce() const {
+  unsigned char state = kTextsUnwritten;
+  if (m_textState.compare_exchange_strong(state, kTextsWriting, std::memory_order_acquire)) {
+    WriteTexts(m_guid, m_text, m_stdText);
+    m_textState.store(kTextsWritten, std::memory_order_release);
+    return;
+  }
+  while (m_textState.load(std::memory_order_acquire) != kTextsWritten) std::this_thread::yield();
 }
 
 CAuxUUID::~CAuxUUID() = default;
@@ -260,7 +276,8 @@ int CAuxUUID::RawCmp(const CAuxUUID& other) const {
 
 bool CAuxUUID::Get(char* buffer) const {
   if (!buffer) return false;
-  std::memcpy(buffer, m_text, std::strlen(m_text) + 1);
+  const char* text = GetString();
+  std::memcpy(buffer, text, std::strlen(text) + 1);
   return true;
 }
 
@@ -318,46 +335,12 @@ bool CAuxUUID::Parse(const char* text, GUID& guid) {
 
 void CAuxUUID::SetString(const char* text) {
   unsigned char bytes[16];
-  SetForm(ReadText(text, bytes), bytes);
+  Set(ReadText(text, bytes) ? FromBytes(bytes) : GUID_NULL);
 }
 
 void CAuxUUID::SetStringIn(const char (&buffer)[41]) {
   unsigned char bytes[16];
-  SetForm(ReadTextIn(buffer, bytes), bytes);
-}
-
-void CAuxUUID::SetForm(const char* digits, const unsigned char bytes[16]) {
-  if (!digits) {
-    SetUnknown();
-    return;
-  }
-  m_guid = FromBytes(bytes);
-  if (IsNull(m_guid)) {
-    m_text[0] = m_stdText[0] = '\0';
-    return;
-  }
-  // The 36 characters are hex digits and dashes: letters (bit 0x40 set) go
-  // to upper case by clearing bit 0x20 and to lower case by setting it;
-  // setting it leaves digits and dashes as they are. The characters are
-  // converted in a buffer of whole vector widths, so the loop has no tail.
-  unsigned char form[48] = {};
-  std::memcpy(form, digits, kStdTextLength);
-  unsigned char upper[48], lower[48];
-  for (int i = 0; i < 48; ++i) {
-    upper[i] = static_cast<unsigned char>(form[i] & ~((form[i] & 0x40) >> 1));
-    lower[i] = static_cast<unsigned char>(form[i] | 0x20);
-  }
-  m_text[0] = '{';
-  std::memcpy(m_text + 1, upper, kStdTextLength);
-  std::memcpy(m_stdText, lower, kStdTextLength);
-  m_text[kTextLength - 1] = '}';
-  m_text[kTextLength] = '\0';
-  m_stdText[kStdTextLength] = '\0';
-}
-
-void CAuxUUID::Set(const GUID& guid) {
-  m_guid = guid;
-  WriteTexts(m_guid, m_text, m_stdText);
+  Set(ReadTextIn(buffer, bytes) ? FromBytes(bytes) : GUID_NULL);
 }
 
 UINT HashKey(const CAuxUUID& id) {

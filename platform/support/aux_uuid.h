@@ -31,6 +31,8 @@
 //   (offset basis 2166136261, prime 16777619).
 #pragma once
 
+#include <atomic>
+
 #include "platform/mfc/carchive.h"
 #include "platform/support/aux_object.h"
 #include "platform/win/guid.h"
@@ -57,8 +59,16 @@ class CAuxUUID : public CAuxObject {
   int RawCmp(const CAuxUUID& other) const;
 
   // The text form; the pointer stays valid while the object is unchanged.
-  const char* GetString() const { return m_text; }
-  const char* GetStdString() const { return m_stdText; }
+  // The texts are written when first asked for: readers on several threads
+  // may ask at once (see m_textState).
+  const char* GetString() const {
+    NeedTexts();
+    return m_text;
+  }
+  const char* GetStdString() const {
+    NeedTexts();
+    return m_stdText;
+  }
   // Writes the text form with its NUL into `buffer` (41 bytes are enough).
   // False only for a NULL buffer.
   bool Get(char* buffer) const;
@@ -76,7 +86,7 @@ class CAuxUUID : public CAuxObject {
 
   // Becomes the identifier that `text` names, as the constructor from text
   // reads it; for readers that fill existing identifiers from row texts
-  // (no temporary identifier, the texts taken from the text itself).
+  // (no temporary identifier).
   void SetString(const char* text);
   // The same for a text in a buffer of 41 bytes (a row's text column),
   // which it reads without measuring the text first; the text need not end
@@ -88,15 +98,29 @@ class CAuxUUID : public CAuxObject {
   static bool Parse(const char* text, GUID& guid);
 
  private:
-  void Set(const GUID& guid);
-  // Becomes the identifier read into `bytes` from the 36 characters at
-  // `digits`, or the unknown one for NULL (no text form).
-  void SetForm(const char* digits, const unsigned char bytes[16]);
+  void Set(const GUID& guid) {
+    m_guid = guid;
+    m_textState.store(kTextsUnwritten, std::memory_order_relaxed);
+  }
   void CopyFrom(const CAuxUUID& other);
 
+  // Writes both texts unless they are written; readers that come while
+  // another writes them wait for it.
+  void NeedTexts() const {
+    if (m_textState.load(std::memory_order_acquire) != kTextsWritten) WriteTextsOnce();
+  }
+  void WriteTextsOnce() const;
+
+  // Whether the texts of m_guid are written. Only a const reader moves it
+  // on, from kTextsUnwritten to kTextsWriting (the one whose exchange
+  // succeeds) and then to kTextsWritten, which publishes the texts (release;
+  // readers acquire). Everything that changes the value sets it back to
+  // kTextsUnwritten, as a change of any object must not overlap its readers.
+  enum : unsigned char { kTextsUnwritten, kTextsWriting, kTextsWritten };
+  mutable std::atomic<unsigned char> m_textState{kTextsUnwritten};
   GUID m_guid;
-  char m_text[kTextLength + 1];
-  char m_stdText[kStdTextLength + 1];
+  mutable char m_text[kTextLength + 1];
+  mutable char m_stdText[kStdTextLength + 1];
 };
 
 UINT HashKey(const CAuxUUID& id);

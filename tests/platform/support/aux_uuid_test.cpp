@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -319,6 +320,97 @@ std::vector<BYTE> Store(CAuxUUID& id) {
     ar.Close();
   }
   return std::vector<BYTE>(file.GetBufferPtr(), file.GetBufferPtr() + file.GetLength());
+}
+
+// The texts are written when first read; every change of the value after
+// that gives the texts of the new value, and a copy gives its own texts
+// whether or not the original's were read.
+TEST(AuxUUID, TextsFollowEveryChangeAfterTheyWereRead) {
+  const CAuxUUID other("{FFFFFFFF-0000-FFFF-0000-FFFFFFFFFFFF}");
+  static const char column[41] = "0123ABCD-4567-89EF-FEDC-BA9876543210";
+  const struct {
+    const char* what;
+    void (*change)(CAuxUUID& id, const CAuxUUID& other);
+  } changes[] = {
+      {"SetString", [](CAuxUUID& id, const CAuxUUID&) { id.SetString("0123abcd-4567-89ef-fedc-ba9876543210"); }},
+      {"SetStringIn", [](CAuxUUID& id, const CAuxUUID&) { id.SetStringIn(column); }},
+      {"SetString(\"\")", [](CAuxUUID& id, const CAuxUUID&) { id.SetString(""); }},
+      {"SetUnknown", [](CAuxUUID& id, const CAuxUUID&) { id.SetUnknown(); }},
+      {"CreateNew", [](CAuxUUID& id, const CAuxUUID&) { id.CreateNew(); }},
+      {"operator=", [](CAuxUUID& id, const CAuxUUID& o) { id = o; }},
+      {"operator= unread", [](CAuxUUID& id, const CAuxUUID&) { id = CAuxUUID(kText); }},
+      {"Assign", [](CAuxUUID& id, const CAuxUUID& o) { EXPECT_TRUE(id.Assign(o)); }},
+      {"Serialize", [](CAuxUUID& id, const CAuxUUID& o) {
+         CAuxUUID source(o);
+         std::vector<BYTE> bytes = Store(source);
+         CMemFile file(bytes.data(), UINT(bytes.size()));
+         CArchive ar(&file, CArchive::load);
+         id.Serialize(ar);
+       }},
+  };
+  for (const auto& c : changes) {
+    for (const char* start : {kText, ""}) {
+      CAuxUUID id(start);
+      const std::string before = id.GetString();
+      EXPECT_EQ(before, start);
+      c.change(id, other);
+      GUID g;
+      ASSERT_TRUE(id.Get(g));
+      const CAuxUUID formatted(g);
+      EXPECT_STREQ(id.GetString(), formatted.GetString()) << c.what;
+      EXPECT_STREQ(id.GetStdString(), formatted.GetStdString()) << c.what;
+      char buffer[41];
+      EXPECT_TRUE(id.Get(buffer));
+      EXPECT_STREQ(buffer, formatted.GetString()) << c.what;
+    }
+  }
+  const CAuxUUID unread(kText);
+  const CAuxUUID copy(unread);
+  EXPECT_STREQ(copy.GetStdString(), "0123abcd-4567-89ef-fedc-ba9876543210");
+  EXPECT_STREQ(unread.GetString(), kText);
+  const CAuxUUID copyOfRead(unread);
+  EXPECT_STREQ(copyOfRead.GetString(), kText);
+}
+
+// Readers of one identifier on several threads at once, each the first to
+// ask for its texts (run under a thread sanitizer, this shows that the
+// first read is no data race): all get the same pointers and texts.
+TEST(AuxUUID, FirstReadsOnSeveralThreadsAtOnce) {
+  constexpr int kThreads = 4, kRounds = 300;
+  std::vector<CAuxUUID> ids;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRounds; ++i) {
+    const CAuxUUID made;
+    expected.emplace_back(made.GetString());
+    ids.emplace_back(CAuxUUID(GUID_NULL));
+    ids.back().SetString(made.GetStdString());  // texts not yet written
+  }
+  std::atomic<int> ready{0};
+  std::vector<std::vector<const char*>> got(kThreads);
+  std::vector<std::vector<std::string>> texts(kThreads), copies(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      for (int i = 0; i < kRounds; ++i) {
+        const CAuxUUID& id = ids[std::size_t(i)];
+        const CAuxUUID copy(id);  // a copy made while another thread may be writing the texts
+        got[t].push_back((t & 1) ? id.GetStdString() : id.GetString());
+        texts[t].emplace_back(id.GetString());
+        copies[t].emplace_back(copy.GetString());
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kRounds; ++i) {
+      const CAuxUUID& id = ids[std::size_t(i)];
+      EXPECT_EQ(got[t][std::size_t(i)], (t & 1) ? id.GetStdString() : id.GetString());
+      EXPECT_EQ(texts[t][std::size_t(i)], expected[std::size_t(i)]);
+      EXPECT_EQ(copies[t][std::size_t(i)], expected[std::size_t(i)]);
+    }
+  }
 }
 
 TEST(AuxUUID, ArchiveFormIsTheLittleEndianGuid) {
