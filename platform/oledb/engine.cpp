@@ -35,10 +35,10 @@ StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
   return *this;
 }
 
-void StatementLease::Release() {
+void StatementLease::End(bool reset) {
   if (m_stmt) {
     if (m_connection && m_entry)
-      m_connection->GiveBack(*m_entry, m_stmt);
+      m_connection->GiveBack(*m_entry, m_stmt, reset);
     else
       sqlite3_finalize(m_stmt);
   }
@@ -127,8 +127,8 @@ int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, Stat
   return SQLITE_OK;
 }
 
-void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt) {
-  sqlite3_reset(stmt);
+void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset) {
+  if (reset) sqlite3_reset(stmt);
   if (entry.valid && entry.idle.size() < kIdlePerText) {
     entry.idle.push_back(stmt);
   } else {

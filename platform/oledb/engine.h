@@ -75,7 +75,10 @@ class StatementLease {
   StatementLease& operator=(StatementLease&& other) noexcept;
   ~StatementLease() { Release(); }
 
-  void Release();
+  void Release() { End(true); }
+  // Ends the lease of a statement that is reset already: one that was never
+  // stepped, or was reset since.
+  void ReleaseReset() { End(false); }
   // Ends the lease held and borrows `stmt` of `entry` in its place.
   void Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry, sqlite3_stmt* stmt);
   sqlite3_stmt* get() const { return m_stmt; }
@@ -84,6 +87,7 @@ class StatementLease {
   explicit operator bool() const { return m_stmt != nullptr; }
 
  private:
+  void End(bool reset);
   ConnectionState* m_connection = nullptr;
   std::shared_ptr<CachedStatement> m_entry;
   sqlite3_stmt* m_stmt = nullptr;
@@ -108,7 +112,7 @@ struct ConnectionState {
   int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
   // Forgets every cached text (after a change of the schema).
   void Flush();
-  void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt);
+  void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset = true);
 
   // A cached internal statement (BEGIN, COMMIT, reading a row again).
   int AcquireInternal(const std::string& sql, StatementLease* out);

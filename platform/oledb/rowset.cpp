@@ -74,8 +74,13 @@ Rowset::~Rowset() = default;
 
 void Rowset::operator delete(Rowset* rowset, std::destroying_delete_t) {
   // The statement goes back to its connection before the connection may go.
+  // Off a row it was reset already: before the first move, after a restart,
+  // at the end of the rows or after a failed move.
   RowsetState& s = *rowset->m_state;
-  s.lease.Release();
+  if (s.position == RowsetState::Position::kRow || s.position == RowsetState::Position::kDeleted)
+    s.lease.Release();
+  else
+    s.lease.ReleaseReset();
   const std::shared_ptr<ConnectionState> connection = std::move(s.connection);
   if (connection && connection->RecycleRowset(rowset)) return;
   rowset->~Rowset();
