@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -91,16 +92,22 @@ bool ReadForm(const char* form, unsigned char bytes[16]) {
   std::memcpy(digits + 12, form + 14, 4);
   std::memcpy(digits + 16, form + 19, 4);
   std::memcpy(digits + 20, form + 24, 12);
-  unsigned char values[32];
-  unsigned char bad = 0;
+  unsigned char values[32], bad[32];
   for (int i = 0; i < 32; ++i) {
     const unsigned char c = digits[i];
     const unsigned char digit = static_cast<unsigned char>(c - '0');           // 0-9 for '0'-'9'
     const unsigned char letter = static_cast<unsigned char>((c | 0x20) - 'a');  // 0-5 for 'a'-'f', 'A'-'F'
-    bad |= static_cast<unsigned char>((digit > 9) & (letter > 5));
+    bad[i] = static_cast<unsigned char>((digit > 9) & (letter > 5));
     values[i] = static_cast<unsigned char>(digit <= 9 ? digit : letter + 10);
   }
-  if (bad) return false;
+  // The marks of the characters that are no digit, tested a word at a time.
+  std::uint64_t anyBad = 0;
+  for (int w = 0; w < 4; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, bad + 8 * w, 8);
+    anyBad |= word;
+  }
+  if (anyBad) return false;
   for (int b = 0; b < 16; ++b) bytes[b] = static_cast<unsigned char>(values[2 * b] << 4 | values[2 * b + 1]);
   return true;
 }
