@@ -71,12 +71,9 @@ const char* const kShotTable =
 const char* const kCurveTable =
     "CREATE TABLE Curve (Id varchar(40) NOT NULL PRIMARY KEY, nDataSize int NULL, blobData image NULL)";
 
-template <std::size_t N>
-void PutText(char (&column)[N], const char* text) {
-  std::size_t n = 0;
-  for (; n + 1 < N && text[n] != '\0'; ++n) column[n] = text[n];
-  std::memset(column + n, 0, N - n);
-}
+// Texts go into fixed columns the way the models' row definitions put them
+// there; the raw side copies its key texts the same way.
+using DbGen::RowConv::PutText;
 
 // Identifiers in the text form of the data models, in a scattered order.
 std::string KeyText(int i) {
