@@ -249,7 +249,7 @@ COleDateTime Date(sqlite3_stmt* s, int c) {
 // Reads the columns that no output takes (ids, links, date texts), as the
 // library's fetch reads every column.
 void ReadRest(sqlite3_stmt* s, std::initializer_list<int> columns) {
-  static volatile std::size_t sink;
+  [[maybe_unused]] static volatile std::size_t sink;
   std::size_t n = 0;
   for (int c : columns) {
     switch (sqlite3_column_type(s, c)) {

@@ -62,7 +62,7 @@ void RawExec(sqlite3* db, const char* sql) {
 }
 
 std::string Key(int i) {
-  char key[41];
+  char key[48];
   std::snprintf(key, sizeof key, "{%08d-0000-0000-0000-000000000000}", i);
   return key;
 }

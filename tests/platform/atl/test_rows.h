@@ -151,8 +151,9 @@ inline constexpr const char* kSchema[] = {
 };
 
 inline void CopyText(char* dst, std::size_t size, const char* text) {
-  std::strncpy(dst, text, size);
-  dst[size - 1] = 0;
+  const std::size_t n = strnlen(text, size - 1);
+  std::memcpy(dst, text, n);
+  std::memset(dst + n, 0, size - n);
 }
 
 // A fresh, empty database file in a folder of its own, with a data source

@@ -290,7 +290,9 @@ TEST_F(ConvertTest, TextsAndIntegersAtTheEdgesOfTheirBindings) {
     // stays untouched.
     const std::size_t width = c.type == DBTYPE_I2 || c.type == DBTYPE_BOOL ? 2 : c.type == DBTYPE_I4 ? 4 : 8;
     EXPECT_EQ(length, DBLENGTH(width));
-    if (width < 8) EXPECT_EQ(value[width], 0xAA);
+    if (width < 8) {
+      EXPECT_EQ(value[width], 0xAA);
+    }
     std::int64_t got = 0;
     if (width == 2) {
       std::int16_t v;

@@ -327,7 +327,9 @@ TEST_F(SessionTest, ASetLikeTheOneGrantedBeforeIsOnlyTakenWhenItIsTheSame) {
     EXPECT_EQ(prop.dwStatus, step.status);
     std::unique_ptr<Oledb::Rowset> rows;
     EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), step.executed);
-    if (rows) EXPECT_EQ(rows->IsChangeable(), step.changeable);
+    if (rows) {
+      EXPECT_EQ(rows->IsChangeable(), step.changeable);
+    }
   }
   // A new command of the session takes a remembered set as the first did.
   std::unique_ptr<Oledb::Command> other;
