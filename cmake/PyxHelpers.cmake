@@ -23,8 +23,11 @@ function(pyx_add_library name)
   # Static locals of exported inline functions would otherwise become unique
   # symbols, which pin a library in memory: dlclose could never unload it and
   # its shut-down would run only at process exit.
+  # No function of a library is replaced by another module's at load time,
+  # so calls between functions of one source file may bind directly and be
+  # inlined (not through the procedure linkage table).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    target_compile_options(${name} PRIVATE -fno-gnu-unique -fno-semantic-interposition)
   endif()
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
