@@ -112,7 +112,7 @@ struct ConnectionState {
   int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
   // Forgets every cached text (after a change of the schema).
   void Flush();
-  void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset = true);
+  void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset);
 
   // A cached internal statement (BEGIN, COMMIT, reading a row again).
   int AcquireInternal(const std::string& sql, StatementLease* out);
