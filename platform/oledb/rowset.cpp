@@ -118,7 +118,9 @@ HRESULT Rowset::MoveNext() {
     if (s.offset) {
       s.rowidRead = false;  // read by the first change of the row (CurrentRowid)
       s.changesAtFetch = sqlite3_total_changes64(s.connection->db);
-      s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
+      // Sized by the first row; every later one only clears it.
+      if (s.types.size() == std::size_t(s.columns)) std::memset(s.types.data(), RowsetState::kTypeUnread, s.types.size());
+      else s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
     }
     return S_OK;
   }
