@@ -63,8 +63,10 @@ CString::CString(char ch, int repeat) {
 }
 
 CString& CString::operator=(const char* text) {
-  // `text` may point into this string.
-  m_text = FromC(text);
+  // In place, so that the string keeps its room: assign copies correctly
+  // also when `text` points into this string.
+  if (text) m_text.assign(text);
+  else m_text.clear();
   return *this;
 }
 

@@ -133,6 +133,7 @@ struct CommandRecycler {
 using CommandPtr = std::unique_ptr<Command, CommandRecycler>;
 
 struct ConnectionState;  // inside the provider
+struct CachedStatement;  // inside the provider
 struct RowsetState;      // inside the provider
 
 // ---------------------------------------------------------------------------
@@ -298,12 +299,42 @@ class Command {
     bool change = false;   // DBPROP_IRowsetChange true
     bool updatabilitySet = false;
     LONG updatability = 0;
+    bool operator==(const Props&) const = default;
   };
+  // The last property set that was granted whole, as far as its outcome
+  // depends on it (the properties' ids, options, types and value bits), with
+  // what it made of the properties held before: the same set again on the
+  // same properties is granted without being read anew.
+  struct GrantedSet {
+    static constexpr ULONG kMaxProps = 8;
+    struct Prop {
+      DBPROPID id;
+      DBPROPOPTIONS options;
+      VARTYPE vt;
+      std::uint64_t bits;  // the first 8 bytes of the value
+    };
+    ULONG count = 0;  // 0: none kept
+    Prop props[kMaxProps];
+    Props before, after;
+  };
+  static GrantedSet::Prop GrantedProp(const DBPROP& p);
+  // Whether `set` is the kept granted set, applied to `before` again; if so,
+  // grants it (statuses and properties) as the full check would.
+  bool GrantedAgain(DBPROPSET& set, const Props& before);
+  void KeepGranted(const DBPROPSET& set, const Props& before, const Props& after);
   std::shared_ptr<ConnectionState> m_connection;
   // The text in UTF-8 behind one byte that marks the kind of row set asked
   // for: the key of the connection's statement cache, kept whole so that an
   // execute builds none.
   std::string m_key;
+  // A command goes back to its session with the text, the granted property
+  // set and the cache entry of its last use, so that the next operation,
+  // which as a rule repeats it, compares where it would convert and look up.
+  // m_keyIsText: m_key holds the 8-bit text as it was given (plain ASCII).
+  // m_entry: the cache entry of m_key, mark included, at the last execute.
+  bool m_keyIsText = false;
+  std::shared_ptr<CachedStatement> m_entry;
+  GrantedSet m_granted;
   // A wide text as it was given (UTF-8 cannot carry every UTF-16 sequence);
   // for 8-bit text, widened at the first DiagnosticText.
   mutable std::u16string m_wide;

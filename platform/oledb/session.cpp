@@ -180,8 +180,12 @@ Command::Command(std::shared_ptr<ConnectionState> connection) : m_connection(std
 Command::~Command() = default;
 
 void Command::Reset() {
-  if (m_key.capacity() > kKeptTextBytes) std::string().swap(m_key);
-  else m_key.clear();
+  // The text stays for the next SetText to compare with.
+  if (m_key.capacity() > kKeptTextBytes) {
+    std::string().swap(m_key);
+    m_keyIsText = false;
+    m_entry.reset();
+  }
   if (!m_wide.empty()) std::u16string().swap(m_wide);
   m_wideKnown = false;
   m_hasText = false;
@@ -199,6 +203,8 @@ HRESULT Command::SetText(REFGUID dialect, std::u16string_view text) {
   if (nul != std::u16string_view::npos) text = text.substr(0, nul);
   m_key.assign(1, '\0');
   m_key += Win::WideToUtf8(text);
+  m_keyIsText = false;
+  m_entry.reset();
   m_wide.assign(text.data(), text.size());
   m_wideKnown = true;
   m_hasText = true;
@@ -210,15 +216,20 @@ HRESULT Command::SetText(REFGUID dialect, std::string_view text) {
   if (!KnownDialect(dialect)) {
     return Refuse(DB_E_DIALECTNOTSUPPORTED, &m_error, "command dialect not supported");
   }
-  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-    text = text.substr(0, std::size_t(static_cast<const char*>(nul) - text.data()));
-  m_key.assign(1, '\0');
-  // Statement texts are plain ASCII as a rule, the same bytes in UTF-8.
-  if (IsAscii(text)) m_key.append(text.data(), text.size());
-  else m_key += Win::AnsiToUtf8(text);
   m_wide.clear();
   m_wideKnown = false;
   m_hasText = true;
+  // The text of the last use again (it holds no NUL, so neither does text).
+  if (m_keyIsText && m_key.size() == text.size() + 1 && std::memcmp(m_key.data() + 1, text.data(), text.size()) == 0)
+    return S_OK;
+  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+    text = text.substr(0, std::size_t(static_cast<const char*>(nul) - text.data()));
+  m_key.assign(1, '\0');
+  m_entry.reset();
+  // Statement texts are plain ASCII as a rule, the same bytes in UTF-8.
+  m_keyIsText = IsAscii(text);
+  if (m_keyIsText) m_key.append(text.data(), text.size());
+  else m_key += Win::AnsiToUtf8(text);
   return S_OK;
 }
 
@@ -239,11 +250,48 @@ LONG I4(const VARIANT& v) { return v.vt == VT_I2 ? LONG(v.iVal) : v.lVal; }
 
 }  // namespace
 
+Command::GrantedSet::Prop Command::GrantedProp(const DBPROP& p) {
+  GrantedSet::Prop prop{p.dwPropertyID, p.dwOptions, p.vValue.vt, 0};
+  std::memcpy(&prop.bits, &p.vValue.dblVal, sizeof prop.bits);
+  return prop;
+}
+
+bool Command::GrantedAgain(DBPROPSET& set, const Props& before) {
+  const GrantedSet& g = m_granted;
+  if (g.count == 0 || set.cProperties != g.count || !set.rgProperties || !(g.before == before) ||
+      std::memcmp(&set.guidPropertySet, &DBPROPSET_ROWSET, sizeof(GUID)) != 0)
+    return false;
+  // The statuses are written on the way: after a difference the full check
+  // writes every one again.
+  for (ULONG i = 0; i < g.count; ++i) {
+    DBPROP& prop = set.rgProperties[i];
+    const GrantedSet::Prop p = GrantedProp(prop);
+    const GrantedSet::Prop& q = g.props[i];
+    if (p.id != q.id || p.options != q.options || p.vt != q.vt || p.bits != q.bits) return false;
+    prop.dwStatus = DBPROPSTATUS_OK;
+  }
+  m_props = g.after;
+  return true;
+}
+
+void Command::KeepGranted(const DBPROPSET& set, const Props& before, const Props& after) {
+  GrantedSet& g = m_granted;
+  g.count = 0;
+  if (set.cProperties == 0 || set.cProperties > GrantedSet::kMaxProps || set.guidPropertySet != DBPROPSET_ROWSET)
+    return;
+  for (ULONG i = 0; i < set.cProperties; ++i) g.props[i] = GrantedProp(set.rgProperties[i]);
+  g.before = before;
+  g.after = after;
+  g.count = set.cProperties;
+}
+
 HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   m_error.clear();
   if (setCount && !sets) return E_INVALIDARG;
   Props props = m_props;
   props.refused = false;
+  const Props before = props;
+  if (setCount == 1 && GrantedAgain(sets[0], before)) return S_OK;
   ULONG total = 0, taken = 0;
   for (ULONG s = 0; s < setCount; ++s) {
     DBPROPSET& set = sets[s];
@@ -311,7 +359,10 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
     }
   }
   m_props = props;
-  if (taken == total) return S_OK;
+  if (taken == total) {
+    if (setCount == 1) KeepGranted(sets[0], before, props);
+    return S_OK;
+  }
   if (taken == 0) return Refuse(DB_E_ERRORSOCCURRED, &m_error, "some properties were not granted");
   m_error = "some properties were not granted";
   return DB_S_ERRORSOCCURRED;
@@ -435,7 +486,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 
   const bool wantChange = rowset && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0));
   std::string& key = m_key;
-  key[0] = wantChange ? '\x01' : '\x00';
+  const char mark = wantChange ? '\x01' : '\x00';
 
   // A text found in the cache is used through the cache's pointer: the
   // cache does not change before the statement has run, and the lease holds
@@ -445,7 +496,14 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   std::unique_ptr<Rowset> opened;
   std::shared_ptr<CachedStatement> made;  // a text not seen before
   CachedStatement* entry = nullptr;
-  const std::shared_ptr<CachedStatement>* found = c.Find(key);
+  const std::shared_ptr<CachedStatement>* found = nullptr;
+  if (m_entry && m_entry->valid && key[0] == mark) {
+    found = &m_entry;  // a valid entry is the cache's entry of its text
+  } else {
+    m_entry.reset();
+    key[0] = mark;
+    found = c.Find(key);
+  }
   if (found) {
     entry = found->get();
     if (!entry->addConstraint) {
@@ -512,6 +570,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     }
     c.Remember(key, made);
   }
+  if (found != &m_entry) m_entry = found ? *found : made;
 
   if (entry->addConstraint) {
     const std::shared_ptr<CachedStatement> keep = made ? made : *found;  // the flush below drops the cache's

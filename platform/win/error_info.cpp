@@ -78,14 +78,18 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
   DWORD m_helpContext = 0;
 };
 
-// The thread's error object; released when the thread ends.
-struct ThreadErrorSlot {
-  IErrorInfo* info = nullptr;
-  ~ThreadErrorSlot() {
-    if (info != nullptr) info->Release();
+// The thread's error object. A plain pointer, so that reading it needs no
+// initialization check; the first object posted on a thread sets up its
+// release when the thread ends.
+thread_local IErrorInfo* t_error = nullptr;
+
+struct ThreadEnd {
+  ~ThreadEnd() {
+    if (t_error != nullptr) t_error->Release();
+    t_error = nullptr;
   }
 };
-thread_local ThreadErrorSlot t_error;
+thread_local ThreadEnd t_end;
 
 }  // namespace
 
@@ -97,9 +101,14 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
 
 HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
   if (dwReserved != 0) return E_INVALIDARG;
-  if (perrinfo != nullptr) perrinfo->AddRef();
-  IErrorInfo* const before = t_error.info;
-  t_error.info = perrinfo;
+  IErrorInfo* const before = t_error;
+  if (perrinfo != nullptr) {
+    static_cast<void>(&t_end);  // its first use on the thread sets up its destruction
+    perrinfo->AddRef();
+  } else if (before == nullptr) {
+    return S_OK;
+  }
+  t_error = perrinfo;
   if (before != nullptr) before->Release();
   return S_OK;
 }
@@ -108,8 +117,8 @@ HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo) {
   if (pperrinfo == nullptr) return E_INVALIDARG;
   *pperrinfo = nullptr;
   if (dwReserved != 0) return E_INVALIDARG;
-  if (t_error.info == nullptr) return S_FALSE;
-  *pperrinfo = t_error.info;
-  t_error.info = nullptr;
+  if (t_error == nullptr) return S_FALSE;
+  *pperrinfo = t_error;
+  t_error = nullptr;
   return S_OK;
 }

@@ -56,6 +56,20 @@ TEST(CString, EditingInPlace) {
   EXPECT_EQ(r.Delete(1, 2), 4);
   EXPECT_EQ(r.Delete(3, 10), 3);
   EXPECT_STREQ(r, "abc");
+
+  // Assigning a text that lies inside the string itself, long (on the heap)
+  // and short.
+  CString t("0123456789abcdefghijklmnopqrstuvwxyz");
+  t = t.GetString() + 2;
+  EXPECT_STREQ(t, "23456789abcdefghijklmnopqrstuvwxyz");
+  t = t.GetString() + 8;
+  EXPECT_STREQ(t, "abcdefghijklmnopqrstuvwxyz");
+  t = t.GetString();
+  EXPECT_STREQ(t, "abcdefghijklmnopqrstuvwxyz");
+  t = t.GetString() + 20;
+  EXPECT_STREQ(t, "uvwxyz");
+  t = static_cast<const char*>(nullptr);
+  EXPECT_TRUE(t.IsEmpty());
 }
 
 TEST(CString, CaseFollowsTheEightBitCodePage) {

@@ -348,4 +348,102 @@ TEST_F(SessionTest, ASetLikeTheOneGrantedBeforeIsOnlyTakenWhenItIsTheSame) {
   EXPECT_TRUE(rows->IsChangeable());
 }
 
+// A command that goes back to its session keeps what its last use worked out
+// (its text, its granted properties, its statement), and takes each new use
+// as a new command would: another text of the same length, 8-bit text whose
+// bytes are the UTF-8 kept before, the same text after the table changed, the
+// same text with and without the change properties, the same property set on
+// other properties held before.
+TEST_F(SessionTest, ARecycledCommandTakesEachUseAsANewCommandWould) {
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id, strName) VALUES ('a', '25 \xC2\xB0' || 'C')"), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id, strName) VALUES ('b', '25 \xC3\x82\xC2\xB0' || 'C')"), S_OK);
+  const Oledb::Command* recycled = nullptr;
+  // Runs `text` on the session's recycled command with the properties
+  // given, and answers the Id of the first row, its column count and
+  // whether the rows can be changed and inserted into.
+  struct Result {
+    std::string id;
+    DBORDINAL columns = 0;
+    bool changeable = false;
+    bool insertable = false;
+  };
+  auto run = [&](std::string_view text, std::vector<DBPROPSET*> sets) {
+    Oledb::CommandPtr cmd;
+    EXPECT_EQ(db.session->CreateCommand(&cmd), S_OK);
+    if (recycled) {
+      EXPECT_EQ(cmd.get(), recycled);
+    }
+    recycled = cmd.get();
+    EXPECT_EQ(cmd->SetText(DBGUID_DEFAULT, text), S_OK);
+    for (DBPROPSET* set : sets) EXPECT_EQ(cmd->SetProperties(set, 1), S_OK);
+    std::unique_ptr<Oledb::Rowset> rows;
+    Result r;
+    EXPECT_EQ(cmd->Execute(nullptr, 0, &rows, nullptr), S_OK);
+    if (!rows) return r;
+    r.columns = rows->ColumnCount();
+    r.changeable = rows->IsChangeable();
+    if (rows->MoveNext() == S_OK) {
+      char id[41] = {};
+      std::vector<Oledb::Binding> out = {Bind(1, DBTYPE_STR, id, sizeof id)};
+      EXPECT_EQ(rows->GetData(out.data(), 1), S_OK);
+      r.id = id;
+    }
+    r.insertable = rows->Insert(nullptr, 0) != DB_E_NOTSUPPORTED;
+    return r;
+  };
+  // A set of one required row-set property.
+  struct OneProperty {
+    OneProperty(DBPROPID id, VARTYPE vt, LONG value) {
+      prop.dwPropertyID = id;
+      prop.dwOptions = DBPROPOPTIONS_REQUIRED;
+      prop.vValue.vt = vt;
+      if (vt == VT_BOOL) prop.vValue.boolVal = VARIANT_BOOL(value);
+      else prop.vValue.lVal = value;
+    }
+    DBPROPSET* Set() { return &set; }
+    DBPROP prop{};
+    DBPROPSET set{&prop, 1, DBPROPSET_ROWSET};
+  };
+  OneProperty change(DBPROP_IRowsetChange, VT_BOOL, VARIANT_TRUE);
+  OneProperty deleteOnly(DBPROP_UPDATABILITY, VT_I4, DBPROPVAL_UP_DELETE);
+
+  Result r = run("SELECT Id FROM Sample WHERE Id='a'", {change.Set()});
+  EXPECT_EQ(r.id, "a");
+  EXPECT_TRUE(r.changeable);
+  EXPECT_TRUE(r.insertable);
+  r = run("SELECT Id FROM Sample WHERE Id='b'", {change.Set()});
+  EXPECT_EQ(r.id, "b");
+  // The same text without the change properties reads only.
+  r = run("SELECT Id FROM Sample WHERE Id='b'", {});
+  EXPECT_EQ(r.id, "b");
+  EXPECT_FALSE(r.changeable);
+  r = run("SELECT Id FROM Sample WHERE Id='b'", {change.Set()});
+  EXPECT_TRUE(r.changeable);
+
+  // 8-bit text is converted from the code page; the kept text is UTF-8.
+  r = run("SELECT Id FROM Sample WHERE strName='25 \xB0" "C'", {});
+  EXPECT_EQ(r.id, "a");
+  r = run("SELECT Id FROM Sample WHERE strName='25 \xC2\xB0" "C'", {});
+  EXPECT_EQ(r.id, "b");
+  r = run("SELECT Id FROM Sample WHERE strName='25 \xC2\xB0" "C'", {});
+  EXPECT_EQ(r.id, "b");
+
+  // The change properties on top of others granted before, then alone.
+  r = run("SELECT * FROM Sample", {deleteOnly.Set(), change.Set()});
+  EXPECT_TRUE(r.changeable);
+  EXPECT_FALSE(r.insertable);
+  r = run("SELECT * FROM Sample", {change.Set()});
+  EXPECT_EQ(r.columns, 3u);
+  EXPECT_TRUE(r.insertable);
+
+  // The same text over a table made anew.
+  ASSERT_EQ(db.Exec("DROP TABLE Layer"), S_OK);
+  ASSERT_EQ(db.Exec("DROP TABLE Sample"), S_OK);
+  ASSERT_EQ(db.Exec("CREATE TABLE Sample (Id varchar (40) NOT NULL, nIndex smallint NULL)"), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('c')"), S_OK);
+  r = run("SELECT * FROM Sample", {change.Set()});
+  EXPECT_EQ(r.columns, 2u);
+  EXPECT_EQ(r.id, "c");
+}
+
 }  // namespace

@@ -103,4 +103,46 @@ TEST(ErrorInfo, ObjectFields) {
   info->Release();
 }
 
+// An error object that counts its references.
+class CountedError final : public IErrorInfo {
+ public:
+  explicit CountedError(int* refs) : m_refs(refs) { *m_refs = 1; }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++*m_refs); }
+  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--*m_refs); }
+  HRESULT STDMETHODCALLTYPE GetGUID(GUID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetSource(BSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDescription(BSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD*) override { return E_NOTIMPL; }
+
+ private:
+  int* m_refs;
+};
+
+// A thread's end releases the object it still holds, also on a thread
+// whose first call cleared a slot that held none.
+TEST(ErrorInfo, AThreadsEndReleasesItsObject) {
+  int refs = 0;
+  CountedError error(&refs);
+  std::thread([&] {
+    EXPECT_EQ(SetErrorInfo(0, nullptr), S_OK);
+    EXPECT_EQ(SetErrorInfo(0, &error), S_OK);
+    EXPECT_EQ(refs, 2);
+  }).join();
+  EXPECT_EQ(refs, 1);
+  int taken = 0;
+  CountedError takenError(&taken);
+  std::thread([&] {
+    SetErrorInfo(0, &takenError);
+    IErrorInfo* info = nullptr;
+    EXPECT_EQ(GetErrorInfo(0, &info), S_OK);
+    info->Release();
+  }).join();
+  EXPECT_EQ(taken, 1);
+}
+
 }  // namespace
