@@ -23,13 +23,6 @@ HRESULT CRowset::Bindings(int nAccessor, const std::vector<Oledb::Binding>** bin
   return *bindings ? S_OK : DB_E_BADACCESSORHANDLE;
 }
 
-HRESULT CRowset::MoveNext() {
-  if (!m_spRowset) return E_UNEXPECTED;
-  const HRESULT hr = m_spRowset->MoveNext();
-  if (hr != S_OK || !m_pAccessor || !m_pAccessor->HasAutoAccessor()) return hr;
-  return GetData();
-}
-
 HRESULT CRowset::GetData() {
   if (!m_spRowset) return E_UNEXPECTED;
   if (!m_pAccessor || !m_pAccessor->HasAutoAccessor()) return S_OK;
@@ -43,16 +36,6 @@ HRESULT CRowset::GetData() {
     if (hr != S_OK) result = hr;
   }
   return result;
-}
-
-HRESULT CRowset::GetData(int nAccessor) {
-  if (!m_spRowset) return E_UNEXPECTED;
-  const Oledb::Binding* bindings;
-  ULONG count;
-  std::ptrdiff_t shift;
-  if (!m_pAccessor || nAccessor < 0 || !m_pAccessor->_FetchBindings(ULONG(nAccessor), &bindings, &count, &shift))
-    return DB_E_BADACCESSORHANDLE;
-  return m_spRowset->GetData(bindings, count, shift);
 }
 
 HRESULT CRowset::SetData(int nAccessor) {

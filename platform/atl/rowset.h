@@ -3,23 +3,20 @@
 // CRowset holds the provider's row set and the current row. It moves
 // forward only, one row per MoveNext; the data of the current row travels
 // through the numbered accessors of the accessor it is attached to
-// (CAccessorBase), between the provider and the row buffer.
+// (CAccessorBase), between the provider and the row buffer. The move and
+// the fetch through one accessor are inline: a walk calls them per row, and
+// they only check their arguments on the way to the provider.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/atl/accessor.h"
 #include "platform/oledb/oledb.h"
+#include "platform/oledb/provider.h"
 #include "platform/win/types.h"
 
-namespace Oledb {
-class Rowset;
-struct Binding;
-}  // namespace Oledb
-
 namespace ATL {
-
-class CAccessorBase;
 
 class CRowset {
  public:
@@ -40,12 +37,25 @@ class CRowset {
   // row, every automatic accessor is fetched: a fetch that gives a warning
   // (DB_S_ERRORSOCCURRED for a NULL in a column without a status part) or
   // fails is the result of the move.
-  HRESULT MoveNext();
+  HRESULT MoveNext() {
+    if (!m_spRowset) return E_UNEXPECTED;
+    const HRESULT hr = m_spRowset->MoveNext();
+    if (hr != S_OK || !m_pAccessor || !m_pAccessor->HasAutoAccessor()) return hr;
+    return GetData();
+  }
 
   // Fetches every automatic accessor, or the given accessor, into the row
   // buffer.
   HRESULT GetData();
-  HRESULT GetData(int nAccessor);
+  HRESULT GetData(int nAccessor) {
+    if (!m_spRowset) return E_UNEXPECTED;
+    const Oledb::Binding* bindings;
+    ULONG count;
+    std::ptrdiff_t shift;
+    if (!m_pAccessor || nAccessor < 0 || !m_pAccessor->_FetchBindings(ULONG(nAccessor), &bindings, &count, &shift))
+      return DB_E_BADACCESSORHANDLE;
+    return m_spRowset->GetData(bindings, count, shift);
+  }
   // Writes the current row from the row buffer through the given accessor.
   HRESULT SetData(int nAccessor);
   HRESULT SetData() { return SetData(0); }
