@@ -80,14 +80,20 @@ ConnectionState::~ConnectionState() {
 }
 
 std::unique_ptr<Rowset> ConnectionState::NewRowset() {
-  if (m_spareRowsets.empty()) return std::unique_ptr<Rowset>(new Rowset(std::make_unique<RowsetState>()));
+  if (m_spareRowsets.empty()) {
+    // A row set comes back to its connection when it is deleted, where
+    // nothing may throw (RecycleRowset): the room for it is reserved here.
+    m_spareRowsets.reserve(kSpareRowsets);
+    return std::unique_ptr<Rowset>(new Rowset(std::make_unique<RowsetState>()));
+  }
   std::unique_ptr<Rowset> rowset = std::move(m_spareRowsets.back());
   m_spareRowsets.pop_back();
   return rowset;
 }
 
 bool ConnectionState::RecycleRowset(Rowset* rowset) {
-  if (m_spareRowsets.size() >= kSpareRowsets) return false;
+  // Only into reserved room: a growth could throw.
+  if (m_spareRowsets.size() >= kSpareRowsets || m_spareRowsets.size() == m_spareRowsets.capacity()) return false;
   rowset->m_state->Reset();
   rowset->m_error.clear();
   m_spareRowsets.emplace_back(rowset);
