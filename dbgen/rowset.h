@@ -12,6 +12,8 @@
 // arguments travel as "?" parameters bound to the row.
 #pragma once
 
+#include <cstring>
+
 #include "dbgen/exception.h"
 #include "dbgen/points.h"
 #include "platform/atl/atldbcli.h"
@@ -57,9 +59,10 @@ inline constexpr DBPROP _kRowSetProperties[4] = {
 // statuses back.
 class _RowSetProperties {
  public:
-  _RowSetProperties()
-      : m_props{_kRowSetProperties[0], _kRowSetProperties[1], _kRowSetProperties[2], _kRowSetProperties[3]},
-        m_set{m_props, 4, DBPROPSET_ROWSET} {}
+  _RowSetProperties() : m_set{m_props, 4, DBPROPSET_ROWSET} {
+    static_assert(sizeof m_props == sizeof _kRowSetProperties);
+    std::memcpy(m_props, _kRowSetProperties, sizeof m_props);
+  }
   _RowSetProperties(const _RowSetProperties&) = delete;
   _RowSetProperties& operator=(const _RowSetProperties&) = delete;
 

@@ -49,7 +49,7 @@ void StatementLease::End(bool reset) {
 
 void StatementLease::Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry,
                             sqlite3_stmt* stmt) {
-  Release();
+  if (m_stmt) Release();  // an empty lease has nothing to give back (the entry is replaced below)
   m_connection = connection;
   m_entry = entry;
   m_stmt = stmt;
