@@ -45,6 +45,7 @@ struct CachedStatement {
   bool changesSchema = false;   // CREATE, DROP, ALTER
   int columnCount = 0;          // columns the consumer sees
   bool readOnly = false;        // the statement writes nothing
+  int markers = 0;              // its "?" parameter markers
   std::string table;            // changeable: the table behind the row set
   std::vector<std::string> columns;  // changeable: each column's name in `table`
   std::vector<ChangeStatement> changes;  // changeable: its INSERT, UPDATE and DELETE texts

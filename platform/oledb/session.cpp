@@ -566,6 +566,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
         entry->columnCount = sqlite3_column_count(stmt);
       }
       entry->readOnly = sqlite3_stmt_readonly(stmt) != 0;
+      entry->markers = sqlite3_bind_parameter_count(stmt);
       local = StatementLease(&c, made, stmt);
     }
     c.Remember(key, made);
@@ -597,7 +598,7 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
   StatementLease& lease = opened ? opened->m_state->lease : local;
   sqlite3_stmt* stmt = lease.get();
-  const int markers = sqlite3_bind_parameter_count(stmt);
+  const int markers = entry->markers;
   std::vector<InValue> unkept;
   std::vector<InValue>& values = opened ? opened->m_state->params : unkept;
   values.reserve(paramCount);  // the bound texts point into these: no reallocation
