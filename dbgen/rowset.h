@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #include "dbgen/exception.h"
 #include "dbgen/points.h"
@@ -60,7 +61,7 @@ inline constexpr DBPROP _kRowSetProperties[4] = {
 class _RowSetProperties {
  public:
   _RowSetProperties() : m_set{m_props, 4, DBPROPSET_ROWSET} {
-    static_assert(sizeof m_props == sizeof _kRowSetProperties);
+    static_assert(std::is_trivially_copyable_v<DBPROP> && sizeof m_props == sizeof _kRowSetProperties);
     std::memcpy(m_props, _kRowSetProperties, sizeof m_props);
   }
   _RowSetProperties(const _RowSetProperties&) = delete;
