@@ -50,6 +50,7 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
     m_hasAutoAccessor = m_hasAutoAccessor || entries.bAutoAccessor;
     a.first = m_columnBindings;
     take(entries.entries, &a.bindings);
+    a.lastColumn = Oledb::Rowset::LastColumn(a.bindings.data(), ULONG(a.bindings.size()));
     m_columnBindings += a.bindings.size();
     for (const Oledb::Binding& b : a.bindings) m_maxOrdinal = std::max(m_maxOrdinal, b.ordinal);
   }
@@ -87,14 +88,11 @@ HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, 
   return S_OK;
 }
 
-bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count,
-                                        std::ptrdiff_t* shift) {
-  const std::vector<Oledb::Binding>* own = GetBindings(nAccessor);
-  if (!own) return false;
+bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, _Fetch* fetch) {
+  if (nAccessor >= GetNumAccessors()) return false;
+  const _BindLayout::Accessor& own = m_columns->m_accessors[nAccessor];
   if (m_columnShift == 0 || ++m_fetches < 2) {
-    *bindings = own->data();
-    *count = ULONG(own->size());
-    *shift = m_columnShift;
+    *fetch = {own.bindings.data(), ULONG(own.bindings.size()), m_columnShift, own.lastColumn};
     return true;
   }
   // The row set is walked: the bindings of every accessor are placed over
@@ -104,7 +102,7 @@ bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, const Oledb::Binding** 
   for (const _BindLayout::Accessor& a : m_columns->m_accessors)
     for (const Oledb::Binding& b : a.bindings) m_placedBindings.push_back(Oledb::Placed(b, m_columnShift));
   m_placed = true;
-  return _FetchBindings(nAccessor, bindings, count, shift);
+  return _FetchBindings(nAccessor, fetch);
 }
 
 HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {

@@ -47,6 +47,7 @@ class _BindLayout {
     bool bAutoAccessor = false;
     std::vector<Oledb::Binding> bindings;
     std::size_t first = 0;  // where its bindings start among those of all accessors
+    DBORDINAL lastColumn = 0;  // Oledb::Rowset::LastColumn of the bindings
   };
 
   HRESULT m_hr = S_OK;  // the map's own result
@@ -102,6 +103,13 @@ class CAccessorBase {
   const std::vector<Oledb::Binding>& GetParamBindings() const;
   std::ptrdiff_t GetParamShift() const { return m_paramShift; }
 
+  // What a fetch through one accessor hands the provider.
+  struct _Fetch {
+    const Oledb::Binding* bindings;
+    ULONG count;
+    std::ptrdiff_t shift;
+    DBORDINAL lastColumn;  // Oledb::Rowset::LastColumn of the bindings
+  };
   // The bindings that a fetch through accessor nAccessor hands over, and
   // their shift; false for a number that the column map does not declare.
   // From the second fetch of an open on, they are the layout's bindings
@@ -109,15 +117,14 @@ class CAccessorBase {
   // has no part placed per row.
   // Over the object the map ran on (no shift) the layout's own bindings
   // serve as they are.
-  bool _FetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count, std::ptrdiff_t* shift) {
+  bool _FetchBindings(ULONG nAccessor, _Fetch* fetch) {
     if (nAccessor < GetNumAccessors() && (m_placed || m_columnShift == 0)) {
       const _BindLayout::Accessor& a = m_columns->m_accessors[nAccessor];
-      *bindings = m_placed ? m_placedBindings.data() + a.first : a.bindings.data();
-      *count = ULONG(a.bindings.size());
-      *shift = 0;
+      *fetch = {m_placed ? m_placedBindings.data() + a.first : a.bindings.data(), ULONG(a.bindings.size()), 0,
+                a.lastColumn};
       return true;
     }
-    return _FirstFetchBindings(nAccessor, bindings, count, shift);
+    return _FirstFetchBindings(nAccessor, fetch);
   }
 
  protected:
@@ -132,7 +139,7 @@ class CAccessorBase {
   HRESULT _SetParamBindings(const _BindLayout& layout, void* row);
 
  private:
-  bool _FirstFetchBindings(ULONG nAccessor, const Oledb::Binding** bindings, ULONG* count, std::ptrdiff_t* shift);
+  bool _FirstFetchBindings(ULONG nAccessor, _Fetch* fetch);
 
   const _BindLayout* m_columns = nullptr;
   const _BindLayout* m_params = nullptr;

@@ -49,12 +49,10 @@ class CRowset {
   HRESULT GetData();
   HRESULT GetData(int nAccessor) {
     if (!m_spRowset) return E_UNEXPECTED;
-    const Oledb::Binding* bindings;
-    ULONG count;
-    std::ptrdiff_t shift;
-    if (!m_pAccessor || nAccessor < 0 || !m_pAccessor->_FetchBindings(ULONG(nAccessor), &bindings, &count, &shift))
+    CAccessorBase::_Fetch fetch;
+    if (!m_pAccessor || nAccessor < 0 || !m_pAccessor->_FetchBindings(ULONG(nAccessor), &fetch))
       return DB_E_BADACCESSORHANDLE;
-    return m_spRowset->GetData(bindings, count, shift);
+    return m_spRowset->GetData(fetch.bindings, fetch.count, fetch.shift, fetch.lastColumn);
   }
   // Writes the current row from the row buffer through the given accessor.
   HRESULT SetData(int nAccessor);

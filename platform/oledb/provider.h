@@ -377,6 +377,13 @@ class Rowset {
   // DB_E_BADROWHANDLE without a current row; DB_E_DELETEDROW after Delete;
   // DB_E_BADORDINAL for an ordinal outside the columns.
   HRESULT GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift = 0);
+  // The same for bindings whose LastColumn() the caller worked out when it
+  // made them, as an accessor that keeps its bindings does: the ordinals are
+  // checked by one comparison instead of a look at every binding.
+  HRESULT GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift, DBORDINAL lastColumn);
+  // The largest ordinal less one of `bindings`, ordinal 0 wrapping around,
+  // so that one comparison with the column count refuses both ends.
+  static DBORDINAL LastColumn(const Binding* bindings, ULONG count);
 
   // Rewrites the bound columns of the current row.
   // Insert adds a row made of the bound columns (the others take their

@@ -188,14 +188,21 @@ HRESULT DeliverFrom(RowsetState& s, sqlite3_stmt* source, int offset, const Bind
 
 }  // namespace
 
+DBORDINAL Rowset::LastColumn(const Binding* bindings, ULONG count) {
+  DBORDINAL last = 0;
+  for (ULONG i = 0; i < count; ++i) last = std::max(last, DBORDINAL(bindings[i].ordinal - 1));
+  return last;
+}
+
 HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift) {
+  return GetData(bindings, count, shift, bindings ? LastColumn(bindings, count) : 0);
+}
+
+HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift, DBORDINAL last) {
   m_error.clear();
   RowsetState& s = *m_state;
   if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
   if (count && !bindings) return E_INVALIDARG;
-  // The largest ordinal less one refuses both ends: ordinal 0 wraps around.
-  DBORDINAL last = 0;
-  for (ULONG i = 0; i < count; ++i) last = std::max(last, DBORDINAL(bindings[i].ordinal - 1));
   if (count && last >= DBORDINAL(s.columns)) {
     return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
   }
