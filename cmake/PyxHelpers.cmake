@@ -25,9 +25,11 @@ function(pyx_add_library name)
   # its shut-down would run only at process exit.
   # No function of a library is replaced by another module's at load time,
   # so calls between functions of one source file may bind directly and be
-  # inlined (not through the procedure linkage table).
+  # inlined (not through the procedure linkage table). Calls into other
+  # modules go through their GOT entry, bound when the library is loaded,
+  # without the procedure linkage table's jump.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -fno-gnu-unique -fno-semantic-interposition)
+    target_compile_options(${name} PRIVATE -fno-gnu-unique -fno-semantic-interposition -fno-plt)
   endif()
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})

@@ -69,23 +69,8 @@ _BindLayout::_BindLayout(_BindCollector& collector, const void* row, std::size_t
   }
 }
 
-CAccessorBase::CAccessorBase() = default;
-CAccessorBase::~CAccessorBase() = default;
-
 const std::vector<Oledb::Binding>& CAccessorBase::GetParamBindings() const {
   return m_params ? m_params->m_params : kNoBindings;
-}
-
-HRESULT CAccessorBase::_SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
-  m_columns = nullptr;
-  m_columnShift = 0;
-  m_fetches = 0;
-  m_placed = false;
-  if (FAILED(layout.m_hr)) return layout.m_hr;
-  if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) return DB_E_BADORDINAL;
-  m_columns = &layout;
-  m_columnShift = layout.ShiftTo(row);
-  return S_OK;
 }
 
 bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, _Fetch* fetch) {
@@ -105,15 +90,6 @@ bool CAccessorBase::_FirstFetchBindings(ULONG nAccessor, _Fetch* fetch) {
   return _FetchBindings(nAccessor, fetch);
 }
 
-HRESULT CAccessorBase::_SetParamBindings(const _BindLayout& layout, void* row) {
-  m_params = nullptr;
-  m_paramShift = 0;
-  if (FAILED(layout.m_hr)) return layout.m_hr;
-  m_params = &layout;
-  m_paramShift = layout.ShiftTo(row);
-  return S_OK;
-}
-
 HRESULT CAccessorBase::_SetColumnBindings(_BindCollector& collector, const Oledb::Rowset* rowset) {
   m_columns = nullptr;
   m_columnShift = 0;
@@ -127,15 +103,6 @@ HRESULT CAccessorBase::_SetParamBindings(_BindCollector& collector) {
   m_paramShift = 0;
   m_ownParams = std::make_unique<_BindLayout>(collector, nullptr, 0);
   return _SetParamBindings(*m_ownParams, nullptr);
-}
-
-void CAccessorBase::ReleaseAccessors() {
-  m_columns = nullptr;
-  m_fetches = 0;
-  m_placed = false;
-  m_params = nullptr;
-  m_columnShift = 0;
-  m_paramShift = 0;
 }
 
 // Runs once per row fetched: it looks only at the bindings noted by the

@@ -71,8 +71,8 @@ class _BindLayout {
 // keeps the shift to this object.
 class CAccessorBase {
  public:
-  CAccessorBase();
-  ~CAccessorBase();
+  CAccessorBase() = default;
+  ~CAccessorBase() = default;
   CAccessorBase(const CAccessorBase&) = delete;
   CAccessorBase& operator=(const CAccessorBase&) = delete;
 
@@ -91,7 +91,14 @@ class CAccessorBase {
   void FreeRecordMemory();
 
   // Forgets the column and parameter bindings.
-  void ReleaseAccessors();
+  void ReleaseAccessors() {
+    m_columns = nullptr;
+    m_fetches = 0;
+    m_placed = false;
+    m_params = nullptr;
+    m_columnShift = 0;
+    m_paramShift = 0;
+  }
 
   // The provider's bindings of one accessor (NULL for a number that the
   // column map does not declare) and of the parameters, and the shifts that
@@ -102,6 +109,13 @@ class CAccessorBase {
   std::ptrdiff_t GetColumnShift() const { return m_columnShift; }
   const std::vector<Oledb::Binding>& GetParamBindings() const;
   std::ptrdiff_t GetParamShift() const { return m_paramShift; }
+  // The parameter bindings as a command executes with them: NULL and 0
+  // without any.
+  const Oledb::Binding* _ParamBindings(ULONG* count) const {
+    const std::vector<Oledb::Binding>* params = m_params ? &m_params->m_params : nullptr;
+    *count = params ? ULONG(params->size()) : 0;
+    return *count ? params->data() : nullptr;
+  }
 
   // What a fetch through one accessor hands the provider.
   struct _Fetch {
@@ -135,8 +149,25 @@ class CAccessorBase {
   HRESULT _SetParamBindings(_BindCollector& collector);
   // The same from a kept layout, which outlives the bindings, for the row
   // object at `row`.
-  HRESULT _SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset);
-  HRESULT _SetParamBindings(const _BindLayout& layout, void* row);
+  HRESULT _SetColumnBindings(const _BindLayout& layout, void* row, const Oledb::Rowset* rowset) {
+    m_columns = nullptr;
+    m_columnShift = 0;
+    m_fetches = 0;
+    m_placed = false;
+    if (FAILED(layout.m_hr)) return layout.m_hr;
+    if (rowset && layout.m_maxOrdinal > rowset->ColumnCount()) return DB_E_BADORDINAL;
+    m_columns = &layout;
+    m_columnShift = layout.ShiftTo(row);
+    return S_OK;
+  }
+  HRESULT _SetParamBindings(const _BindLayout& layout, void* row) {
+    m_params = nullptr;
+    m_paramShift = 0;
+    if (FAILED(layout.m_hr)) return layout.m_hr;
+    m_params = &layout;
+    m_paramShift = layout.ShiftTo(row);
+    return S_OK;
+  }
 
  private:
   bool _FirstFetchBindings(ULONG nAccessor, _Fetch* fetch);

@@ -6,11 +6,6 @@
 
 namespace ATL {
 
-CCommandBase::CCommandBase() = default;
-CCommandBase::~CCommandBase() = default;
-
-void CCommandBase::ReleaseCommand() { m_spCommand.reset(); }
-
 namespace {
 
 template <class TChar>
@@ -18,13 +13,11 @@ HRESULT CreateCommand(const CSession& session, const TChar* szCommand, REFGUID g
                       Oledb::CommandPtr* out) {
   if (!session.m_spOpenRowset) return E_UNEXPECTED;
   if (!szCommand) return DB_E_NOCOMMAND;
-  Oledb::CommandPtr command;
-  HRESULT hr = session.m_spOpenRowset->CreateCommand(&command);
-  if (FAILED(hr)) return hr;
-  if (!command) return E_FAIL;
-  hr = command->SetText(guidCommand, std::basic_string_view<TChar>(szCommand));
-  if (FAILED(hr)) return hr;
-  *out = std::move(command);
+  // Made straight into *out (empty), which keeps no command that failed.
+  HRESULT hr = session.m_spOpenRowset->CreateCommand(out);
+  if (SUCCEEDED(hr) && !*out) hr = E_FAIL;
+  if (SUCCEEDED(hr)) hr = (*out)->SetText(guidCommand, std::basic_string_view<TChar>(szCommand));
+  if (FAILED(hr)) out->reset();
   return hr;
 }
 
@@ -39,20 +32,6 @@ HRESULT CCommandBase::Create(const CSession& session, const WCHAR* szCommand, RE
 HRESULT CCommandBase::Create(const CSession& session, const char* szCommand, REFGUID guidCommand) {
   ReleaseCommand();
   return CreateCommand(session, szCommand, guidCommand, &m_spCommand);
-}
-
-HRESULT CCommandBase::_SetProperties(DBPROPSET* pPropSet, ULONG ulPropSets) {
-  if (!pPropSet) return S_OK;
-  if (!m_spCommand) return E_UNEXPECTED;
-  return m_spCommand->SetProperties(pPropSet, ulPropSets == 0 ? 1 : ulPropSets);
-}
-
-HRESULT CCommandBase::_Execute(const CAccessorBase& accessor, std::unique_ptr<Oledb::Rowset>* pRowset,
-                               DBROWCOUNT* pRowsAffected) {
-  if (!m_spCommand) return E_UNEXPECTED;
-  const std::vector<Oledb::Binding>& params = accessor.GetParamBindings();
-  return m_spCommand->Execute(params.empty() ? nullptr : params.data(), ULONG(params.size()), pRowset,
-                              pRowsAffected, accessor.GetParamShift());
 }
 
 }  // namespace ATL

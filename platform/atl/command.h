@@ -22,8 +22,8 @@ namespace ATL {
 // The provider's command object of a CCommand.
 class CCommandBase {
  public:
-  CCommandBase();
-  ~CCommandBase();
+  CCommandBase() = default;
+  ~CCommandBase() = default;
   CCommandBase(const CCommandBase&) = delete;
   CCommandBase& operator=(const CCommandBase&) = delete;
 
@@ -32,7 +32,7 @@ class CCommandBase {
   HRESULT Create(const CSession& session, const WCHAR* szCommand, REFGUID guidCommand = DBGUID_DEFAULT);
   HRESULT Create(const CSession& session, const char* szCommand, REFGUID guidCommand = DBGUID_DEFAULT);
 
-  void ReleaseCommand();
+  void ReleaseCommand() { m_spCommand.reset(); }
 
   // The provider's object; NULL when there is none.
   Oledb::CommandPtr m_spCommand;
@@ -40,11 +40,20 @@ class CCommandBase {
  protected:
   // Sets the property sets on the command: pPropSet with ulPropSets sets
   // (0 stands for 1); nothing when pPropSet is NULL.
-  HRESULT _SetProperties(DBPROPSET* pPropSet, ULONG ulPropSets);
+  HRESULT _SetProperties(DBPROPSET* pPropSet, ULONG ulPropSets) {
+    if (!pPropSet) return S_OK;
+    if (!m_spCommand) return E_UNEXPECTED;
+    return m_spCommand->SetProperties(pPropSet, ulPropSets == 0 ? 1 : ulPropSets);
+  }
   // Executes with the parameters of pAccessor; *pRowset (when given)
   // receives the row set.
   HRESULT _Execute(const CAccessorBase& accessor, std::unique_ptr<Oledb::Rowset>* pRowset,
-                   DBROWCOUNT* pRowsAffected);
+                   DBROWCOUNT* pRowsAffected) {
+    if (!m_spCommand) return E_UNEXPECTED;
+    ULONG count;
+    const Oledb::Binding* params = accessor._ParamBindings(&count);
+    return m_spCommand->Execute(params, count, pRowset, pRowsAffected, accessor.GetParamShift());
+  }
 };
 
 // An accessor and a row set over it.

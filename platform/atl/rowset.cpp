@@ -5,14 +5,6 @@
 
 namespace ATL {
 
-CRowset::CRowset() = default;
-
-CRowset::~CRowset() { Close(); }
-
-void CRowset::Close() { m_spRowset.reset(); }
-
-void CRowset::_Attach(std::unique_ptr<Oledb::Rowset> rowset) { m_spRowset = std::move(rowset); }
-
 bool CRowset::HasCurrentRow() const { return m_spRowset && m_spRowset->HasCurrentRow(); }
 
 HRESULT CRowset::Bindings(int nAccessor, const std::vector<Oledb::Binding>** bindings) const {

@@ -3,9 +3,10 @@
 // CRowset holds the provider's row set and the current row. It moves
 // forward only, one row per MoveNext; the data of the current row travels
 // through the numbered accessors of the accessor it is attached to
-// (CAccessorBase), between the provider and the row buffer. The move and
-// the fetch through one accessor are inline: a walk calls them per row, and
-// they only check their arguments on the way to the provider.
+// (CAccessorBase), between the provider and the row buffer. The move, the
+// fetch through one accessor, the attach and the close are inline: a walk
+// calls the first two per row, every operation the last two, and they only
+// check their arguments on the way to the provider.
 #pragma once
 
 #include <memory>
@@ -23,13 +24,13 @@ class CRowset {
   // A command over this row set class asks the provider for a row set.
   static constexpr bool WantsRowset() { return true; }
 
-  CRowset();
-  ~CRowset();
+  CRowset() = default;
+  ~CRowset() { Close(); }
   CRowset(const CRowset&) = delete;
   CRowset& operator=(const CRowset&) = delete;
 
   // Releases the current row and the provider's row set.
-  void Close();
+  void Close() { m_spRowset.reset(); }
 
   // Releases the row held before and moves to the next one. S_OK with a
   // row; DB_S_ENDOFROWSET after the last (no current row then); a failure
@@ -76,7 +77,7 @@ class CRowset {
   bool IsOpen() const { return m_spRowset != nullptr; }
 
   // Takes over the provider's row set that a command produced.
-  void _Attach(std::unique_ptr<Oledb::Rowset> rowset);
+  void _Attach(std::unique_ptr<Oledb::Rowset> rowset) { m_spRowset = std::move(rowset); }
 
   // Whether there is a current row.
   bool HasCurrentRow() const;

@@ -74,7 +74,9 @@ class StatementLease {
       : m_connection(connection), m_entry(std::move(entry)), m_stmt(stmt) {}
   StatementLease(StatementLease&& other) noexcept { *this = std::move(other); }
   StatementLease& operator=(StatementLease&& other) noexcept;
-  ~StatementLease() { Release(); }
+  ~StatementLease() {
+    if (m_stmt || m_entry) Release();
+  }
 
   void Release() { End(true); }
   // Ends the lease of a statement that is reset already: one that was never

@@ -317,6 +317,11 @@ class Command {
     Prop props[kMaxProps];
     Props before, after;
   };
+  // Execute's usual case: a row set over the statement of the last execute
+  // (m_entry valid, reading rows, the row-set kind of m_key).
+  HRESULT OpenAgain(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset, std::ptrdiff_t shift);
+  // Fills the state of a row set opened over `entry`, its statement leased.
+  void StartRowset(RowsetState& state, const CachedStatement& entry) const;
   static GrantedSet::Prop GrantedProp(const DBPROP& p);
   // Whether `set` is the kept granted set, applied to `before` again; if so,
   // grants it (statuses and properties) as the full check would.

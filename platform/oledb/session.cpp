@@ -463,7 +463,75 @@ bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
   return true;
 }
 
+// Binds `params`, as far as stmt has markers for them, with their values
+// taken into `values` (the bound texts point into these). A reused state's
+// values are taken over one by one, their texts' room with them; those left
+// over are dropped. S_OK, or the failure with its text in *error.
+HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers, const Binding* params, ULONG paramCount,
+                       std::ptrdiff_t shift, std::vector<InValue>& values, std::string* error) {
+  values.reserve(paramCount);  // no reallocation
+  // The statement holds the values of its last use: markers that get none
+  // now must be NULL.
+  if (!BindsEveryMarker(params, paramCount, markers)) sqlite3_clear_bindings(stmt);
+  std::size_t used = 0;
+  int failed = 0;
+  for (ULONG i = 0; i < paramCount; ++i) {
+    const Binding& b = params[i];
+    if (b.ordinal == 0) {
+      return Refuse(DB_E_BADORDINAL, error, "parameter ordinal 0");
+    }
+    if (b.ordinal > DBORDINAL(markers)) continue;
+    if (used == values.size()) values.emplace_back();
+    InValue& value = values[used++];
+    if (TakeValue(b, shift, InUse::kParameter, &value) != DBSTATUS_S_OK) {
+      ++failed;
+      continue;
+    }
+    int rc = BindValue(stmt, int(b.ordinal), value);
+    if (rc != SQLITE_OK) {
+      *error = c.ErrorMessage();
+      return MapResult(rc, *error);
+    }
+  }
+  values.resize(used);
+  if (failed) {
+    return Refuse(DB_E_ERRORSOCCURRED, error, "a parameter value could not be converted");
+  }
+  return S_OK;
+}
+
 }  // namespace
+
+void Command::StartRowset(RowsetState& state, const CachedStatement& entry) const {
+  state.connection = m_connection;
+  state.offset = entry.changeable ? 1 : 0;
+  state.columns = entry.columnCount;
+  state.changeable = entry.changeable;
+  const LONG up = m_props.updatabilitySet ? m_props.updatability
+                                           : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
+  state.mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
+  state.mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
+  state.mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
+}
+
+HRESULT Command::OpenAgain(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
+                           std::ptrdiff_t shift) {
+  ConnectionState& c = *m_connection;
+  const CachedStatement& entry = *m_entry;
+  std::unique_ptr<Rowset> opened = c.NewRowset();
+  RowsetState& state = *opened->m_state;
+  const int rc = c.Acquire(m_entry, &state.lease);
+  if (rc != SQLITE_OK) {
+    m_error = c.ErrorMessage();
+    return MapResult(rc, m_error);
+  }
+  const HRESULT hr =
+      BindParameters(c, state.lease.get(), entry.markers, params, paramCount, shift, state.params, &m_error);
+  if (FAILED(hr)) return hr;
+  StartRowset(state, entry);
+  *rowset = std::move(opened);
+  return S_OK;
+}
 
 HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
                          DBROWCOUNT* affected, std::ptrdiff_t shift) {
@@ -487,6 +555,11 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   const bool wantChange = rowset && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0));
   std::string& key = m_key;
   const char mark = wantChange ? '\x01' : '\x00';
+  // The usual case: rows of the text of the last execute, still cached (a
+  // valid entry is the cache's entry of its text).
+  if (rowset && m_entry && m_entry->valid && key[0] == mark && !m_entry->addConstraint && m_entry->columnCount > 0 &&
+      m_entry->readOnly)
+    return OpenAgain(params, paramCount, rowset, shift);
 
   // A text found in the cache is used through the cache's pointer: the
   // cache does not change before the statement has run, and the lease holds
@@ -598,52 +671,14 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
   }
   StatementLease& lease = opened ? opened->m_state->lease : local;
   sqlite3_stmt* stmt = lease.get();
-  const int markers = entry->markers;
   std::vector<InValue> unkept;
-  std::vector<InValue>& values = opened ? opened->m_state->params : unkept;
-  values.reserve(paramCount);  // the bound texts point into these: no reallocation
-  // The statement holds the values of its last use: markers that get none
-  // now must be NULL.
-  if (!BindsEveryMarker(params, paramCount, markers)) sqlite3_clear_bindings(stmt);
-  // A reused state's values are taken over one by one, their texts' room
-  // with them; those left over are dropped.
-  std::size_t used = 0;
-  int failed = 0;
-  for (ULONG i = 0; i < paramCount; ++i) {
-    const Binding& b = params[i];
-    if (b.ordinal == 0) {
-      return Refuse(DB_E_BADORDINAL, &m_error, "parameter ordinal 0");
-    }
-    if (b.ordinal > DBORDINAL(markers)) continue;
-    if (used == values.size()) values.emplace_back();
-    InValue& value = values[used++];
-    if (TakeValue(b, shift, InUse::kParameter, &value) != DBSTATUS_S_OK) {
-      ++failed;
-      continue;
-    }
-    int rc = BindValue(stmt, int(b.ordinal), value);
-    if (rc != SQLITE_OK) {
-      m_error = c.ErrorMessage();
-      return MapResult(rc, m_error);
-    }
-  }
-  values.resize(used);
-  if (failed) {
-    return Refuse(DB_E_ERRORSOCCURRED, &m_error, "a parameter value could not be converted");
-  }
+  const HRESULT bound = BindParameters(c, stmt, entry->markers, params, paramCount, shift,
+                                       opened ? opened->m_state->params : unkept, &m_error);
+  if (FAILED(bound)) return bound;
 
   const bool writes = !entry->readOnly;
   if (wantRowset) {
-    RowsetState& state = *opened->m_state;
-    state.connection = m_connection;
-    state.offset = entry->changeable ? 1 : 0;
-    state.columns = entry->columnCount;
-    state.changeable = entry->changeable;
-    const LONG up = m_props.updatabilitySet ? m_props.updatability
-                                             : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
-    state.mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
-    state.mayDelete = (up & DBPROPVAL_UP_DELETE) != 0;
-    state.mayInsert = (up & DBPROPVAL_UP_INSERT) != 0;
+    StartRowset(*opened->m_state, *entry);
     *rowset = std::move(opened);
     return S_OK;
   }

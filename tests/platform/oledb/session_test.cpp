@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "test_db.h"
 
@@ -140,6 +142,63 @@ TEST_F(SessionTest, ParametersAndAffectedRows) {
   EXPECT_EQ(affected, -1);
   // Text keys ignore the case of letters, as on the original engine.
   EXPECT_EQ(db.Exec("INSERT INTO Sample (Id) VALUES ('A')"), DB_E_INTEGRITYVIOLATION);
+}
+
+// A command run again with the text of its last run takes a shorter way to
+// its statement; its parameters are checked and bound as on the first run.
+TEST_F(SessionTest, ACommandRunAgainTakesItsParametersAsTheFirstRun) {
+  ASSERT_EQ(db.Exec("INSERT INTO Sample VALUES ('a', 'Alpha', 1.5)"), S_OK);
+  ASSERT_EQ(db.Exec("INSERT INTO Sample VALUES ('b', NULL, 2.5)"), S_OK);
+  Oledb::CommandPtr cmd;
+  ASSERT_EQ(db.session->CreateCommand(&cmd), S_OK);
+  ASSERT_EQ(cmd->SetText(DBGUID_DEFAULT, std::string_view("SELECT Id FROM Sample WHERE Id=?")), S_OK);
+  RowsetProperties props;
+  ASSERT_EQ(cmd->SetProperties(props.Set(), 1), S_OK);
+  struct Case {
+    const char* id;
+    DBORDINAL ordinal;
+    DBSTATUS status;
+    HRESULT hr;
+    const char* found;  // NULL: no row set
+  };
+  const Case cases[] = {
+      {"a", 1, DBSTATUS_S_OK, S_OK, "a"},
+      {"b", 1, DBSTATUS_S_OK, S_OK, "b"},
+      {"a", 0, DBSTATUS_S_OK, DB_E_BADORDINAL, nullptr},
+      {"a", 1, DBSTATUS_S_TRUNCATED, DB_E_ERRORSOCCURRED, nullptr},
+      {"a", 1, DBSTATUS_S_ISNULL, S_OK, ""},  // no row matches NULL
+      {"b", 2, DBSTATUS_S_OK, S_OK, ""},      // the marker gets no value: NULL
+      {"a", 1, DBSTATUS_S_OK, S_OK, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " ordinal " + std::to_string(c.ordinal) + " status " + std::to_string(c.status));
+    char id[41] = {};
+    std::strcpy(id, c.id);
+    DBSTATUS status = c.status;
+    std::vector<Oledb::Binding> params = {Bind(c.ordinal, DBTYPE_STR, id, sizeof id, &status)};
+    std::unique_ptr<Oledb::Rowset> rows;
+    ASSERT_EQ(cmd->Execute(params.data(), 1, &rows, nullptr), c.hr);
+    if (!c.found) {
+      EXPECT_EQ(rows, nullptr);
+      EXPECT_FALSE(cmd->LastError().empty());
+      continue;
+    }
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->IsChangeable());
+    char got[41] = {};
+    std::vector<Oledb::Binding> out = {Bind(1, DBTYPE_STR, got, sizeof got)};
+    if (rows->MoveNext() == S_OK) {
+      ASSERT_EQ(rows->GetData(out.data(), 1), S_OK);
+    }
+    EXPECT_STREQ(got, c.found);
+  }
+  // A failed parameter takes its error status.
+  char id[41] = "a";
+  DBSTATUS status = DBSTATUS_S_TRUNCATED;
+  std::vector<Oledb::Binding> params = {Bind(1, DBTYPE_STR, id, sizeof id, &status)};
+  std::unique_ptr<Oledb::Rowset> rows;
+  EXPECT_EQ(cmd->Execute(params.data(), 1, &rows, nullptr), DB_E_ERRORSOCCURRED);
+  EXPECT_EQ(status, DBSTATUS_E_BADSTATUS);
 }
 
 TEST_F(SessionTest, ErrorCodesKeepTheEnginesText) {
