@@ -47,7 +47,7 @@ void StatementLease::End(bool reset) {
   m_connection = nullptr;
 }
 
-void StatementLease::Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry,
+inline void StatementLease::Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry,
                             sqlite3_stmt* stmt) {
   if (m_stmt) Release();  // an empty lease has nothing to give back (the entry is replaced below)
   m_connection = connection;
@@ -133,7 +133,7 @@ int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, Stat
   return SQLITE_OK;
 }
 
-void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset) {
+inline void ConnectionState::GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset) {
   if (reset) sqlite3_reset(stmt);
   if (entry.valid && entry.idle.size() < kIdlePerText) {
     entry.idle.push_back(stmt);

@@ -179,7 +179,7 @@ Command::Command(std::shared_ptr<ConnectionState> connection) : m_connection(std
 
 Command::~Command() = default;
 
-void Command::Reset() {
+inline void Command::Reset() {
   // The text stays for the next SetText to compare with.
   if (m_key.capacity() > kKeptTextBytes) {
     std::string().swap(m_key);
@@ -256,7 +256,7 @@ Command::GrantedSet::Prop Command::GrantedProp(const DBPROP& p) {
   return prop;
 }
 
-bool Command::GrantedAgain(DBPROPSET& set, const Props& before) {
+inline bool Command::GrantedAgain(DBPROPSET& set, const Props& before) {
   const GrantedSet& g = m_granted;
   if (g.count == 0 || set.cProperties != g.count || !set.rgProperties || !(g.before == before) ||
       std::memcmp(&set.guidPropertySet, &DBPROPSET_ROWSET, sizeof(GUID)) != 0)
@@ -467,7 +467,7 @@ bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
 // taken into `values` (the bound texts point into these). A reused state's
 // values are taken over one by one, their texts' room with them; those left
 // over are dropped. S_OK, or the failure with its text in *error.
-HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers, const Binding* params, ULONG paramCount,
+inline HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers, const Binding* params, ULONG paramCount,
                        std::ptrdiff_t shift, std::vector<InValue>& values, std::string* error) {
   values.reserve(paramCount);  // no reallocation
   // The statement holds the values of its last use: markers that get none
@@ -502,7 +502,7 @@ HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers, cons
 
 }  // namespace
 
-void Command::StartRowset(RowsetState& state, const CachedStatement& entry) const {
+inline void Command::StartRowset(RowsetState& state, const CachedStatement& entry) const {
   state.connection = m_connection;
   state.offset = entry.changeable ? 1 : 0;
   state.columns = entry.columnCount;
