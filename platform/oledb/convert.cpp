@@ -567,20 +567,26 @@ inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, unsigne
   return DeliveredDirectly(value, type, b) || DeliverColumn(value, type, b) != OutResult::kError;
 }
 
-}  // namespace
-
-ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
-                 unsigned char* types) {
+// DeliverRow for bindings whose parts lie `shift` bytes away: each is
+// placed on the way. Out of line, so that the plain loop keeps a small frame.
+[[gnu::noinline]] ULONG DeliverPlaced(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count,
+                                      std::ptrdiff_t shift, unsigned char* types) {
   ULONG errors = 0;
-  if (shift == 0) {
-    for (ULONG i = 0; i < count; ++i)
-      if (!DeliverOne(stmt, offset, bindings[i], types)) ++errors;
-    return errors;
-  }
   for (ULONG i = 0; i < count; ++i) {
     const Binding placed = Placed(bindings[i], shift);
     if (!DeliverOne(stmt, offset, placed, types)) ++errors;
   }
+  return errors;
+}
+
+}  // namespace
+
+ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
+                 unsigned char* types) {
+  if (shift != 0) return DeliverPlaced(stmt, offset, bindings, count, shift, types);
+  ULONG errors = 0;
+  for (ULONG i = 0; i < count; ++i)
+    if (!DeliverOne(stmt, offset, bindings[i], types)) ++errors;
   return errors;
 }
 
