@@ -31,6 +31,25 @@ bool IsAscii(const unsigned char* p, std::size_t n) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
+// Copies the n bytes at `from` to `to` the way IsAscii reads them, and says
+// whether they were all ASCII; on false `to` holds the bytes all the same.
+bool CopyAscii(unsigned char* to, const unsigned char* from, std::size_t n) {
+  if (n < 8) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= (to[i] = from[i]);
+    return (any & 0x80) == 0;
+  }
+  std::uint64_t word, any;
+  std::memcpy(&any, from + n - 8, 8);
+  std::memcpy(to + n - 8, &any, 8);
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, from + i, 8);
+    std::memcpy(to + i, &word, 8);
+    any |= word;
+  }
+  return (any & 0x8080808080808080ull) == 0;
+}
+
 template <class T>
 T Load(const void* p) {
   T v;
@@ -453,8 +472,7 @@ inline bool DeliveredDirectly(sqlite3_value* v, int type, const Binding& b) {
       if (type != SQLITE_TEXT) return false;
       const unsigned char* p = sqlite3_value_text(v);
       const std::size_t n = std::size_t(sqlite3_value_bytes(v));
-      if (!p || n >= b.maxLength || !IsAscii(p, n)) return false;
-      std::memcpy(b.value, p, n);
+      if (!p || n >= b.maxLength || !CopyAscii(static_cast<unsigned char*>(b.value), p, n)) return false;
       static_cast<char*>(b.value)[n] = '\0';
       Delivered(b, DBLENGTH(n));
       return true;
@@ -559,22 +577,27 @@ namespace {
 
 // One column into `b`, its parts where they lie; false when it could not be
 // delivered.
-inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, unsigned char* types) {
+inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, TypeNotes* notes) {
   const std::size_t column = std::size_t(b.ordinal - 1);
   sqlite3_value* value = sqlite3_column_value(stmt, int(column) + offset);
   const int type = sqlite3_value_type(value);
-  if (types && types[column] == 0) types[column] = (unsigned char)type;
-  return DeliveredDirectly(value, type, b) || DeliverColumn(value, type, b) != OutResult::kError;
+  if (DeliveredDirectly(value, type, b)) return true;
+  // Only the general path may convert the value in place.
+  if (notes && notes->types[column] == 0) {
+    notes->types[column] = (unsigned char)type;
+    notes->noted = true;
+  }
+  return DeliverColumn(value, type, b) != OutResult::kError;
 }
 
 // DeliverRow for bindings whose parts lie `shift` bytes away: each is
 // placed on the way. Out of line, so that the plain loop keeps a small frame.
 [[gnu::noinline]] ULONG DeliverPlaced(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count,
-                                      std::ptrdiff_t shift, unsigned char* types) {
+                                      std::ptrdiff_t shift, TypeNotes* notes) {
   ULONG errors = 0;
   for (ULONG i = 0; i < count; ++i) {
     const Binding placed = Placed(bindings[i], shift);
-    if (!DeliverOne(stmt, offset, placed, types)) ++errors;
+    if (!DeliverOne(stmt, offset, placed, notes)) ++errors;
   }
   return errors;
 }
@@ -582,11 +605,11 @@ inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, unsigne
 }  // namespace
 
 ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
-                 unsigned char* types) {
-  if (shift != 0) return DeliverPlaced(stmt, offset, bindings, count, shift, types);
+                 TypeNotes* notes) {
+  if (shift != 0) return DeliverPlaced(stmt, offset, bindings, count, shift, notes);
   ULONG errors = 0;
   for (ULONG i = 0; i < count; ++i)
-    if (!DeliverOne(stmt, offset, bindings[i], types)) ++errors;
+    if (!DeliverOne(stmt, offset, bindings[i], notes)) ++errors;
   return errors;
 }
 

@@ -42,6 +42,16 @@ DBSTATUS TakeValue(const Binding& b, std::ptrdiff_t shift, InUse use, InValue* o
 // Binds v to parameter `index` (1-based) of stmt. kSkip and kDefault bind nothing.
 int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 
+// The type that each column of the current row had before a fetch
+// converted its value in place (a BLOB read as text turns into text):
+// types[ordinal - 1], written while it is 0 (not noted). Only a conversion
+// changes the type; values delivered as they are stored note nothing, and
+// `noted` says whether any entry was written since it was last cleared.
+struct TypeNotes {
+  unsigned char* types = nullptr;
+  bool noted = false;
+};
+
 // Delivers into each binding, its parts `shift` bytes away, the column of
 // stmt's current row that its ordinal names (ordinal i: column i - 1 +
 // offset; the caller has checked them). Each value is taken once with sqlite3_column_value and read through
@@ -49,10 +59,10 @@ int BindValue(sqlite3_stmt* stmt, int index, const InValue& v);
 // bookkeeping that every sqlite3_column_* call repeats. Such a value is one
 // the engine calls unprotected, which matters only when another thread uses
 // the connection: the provider's connections are opened without a mutex and
-// used by one thread at a time. With `types`, the type of each column read
-// while its entry is still 0 goes into types[ordinal - 1]. Answers the
-// number of values that could not be delivered.
+// used by one thread at a time. With `notes`, a value that the fetch converts
+// in place first has its type noted. Answers the number of values that
+// could not be delivered.
 ULONG DeliverRow(sqlite3_stmt* stmt, int offset, const Binding* bindings, ULONG count, std::ptrdiff_t shift,
-                 unsigned char* types);
+                 TypeNotes* notes);
 
 }  // namespace Oledb

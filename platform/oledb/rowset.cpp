@@ -118,9 +118,13 @@ HRESULT Rowset::MoveNext() {
     if (s.offset) {
       s.rowidRead = false;  // read by the first change of the row (CurrentRowid)
       s.changesAtFetch = sqlite3_total_changes64(s.connection->db);
-      // Sized by the first row; every later one only clears it.
-      if (s.types.size() == std::size_t(s.columns)) std::memset(s.types.data(), RowsetState::kTypeUnread, s.types.size());
-      else s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
+      // Sized by the first row; a later one clears it only after a note.
+      if (s.types.size() != std::size_t(s.columns)) {
+        s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
+      } else if (s.typesNoted) {
+        std::memset(s.types.data(), RowsetState::kTypeUnread, s.types.size());
+      }
+      s.typesNoted = false;
     }
     return S_OK;
   }
@@ -176,10 +180,12 @@ HRESULT DeliverFrom(RowsetState& s, sqlite3_stmt* source, int offset, const Bind
   // compare with.
   const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
   static_assert(RowsetState::kTypeUnread == 0, "DeliverRow fills the entries that are 0");
+  TypeNotes notes{s.types.data(), false};
 
   // A truncated value is a warning, told by its status alone; values that
   // could not be returned make the call report errors.
-  const ULONG errors = DeliverRow(source, offset, bindings, count, shift, keepTypes ? s.types.data() : nullptr);
+  const ULONG errors = DeliverRow(source, offset, bindings, count, shift, keepTypes ? &notes : nullptr);
+  if (notes.noted) s.typesNoted = true;
   if (errors == 0) return S_OK;
   if (errors == count) return Refuse(DB_E_ERRORSOCCURRED, error, "some values could not be returned");
   *error = "some values could not be returned";

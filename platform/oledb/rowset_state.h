@@ -53,10 +53,12 @@ struct RowsetState {
   bool stale = false;  // the current row was rewritten since it was fetched
   // What the fetched values of the current row are worth for a change: the
   // connection's count of changed rows at the fetch, and per column the type
-  // of the value before GetData converted it (kTypeUnread until read).
+  // of the value before GetData converted it (kTypeUnread until noted;
+  // typesNoted once any entry was, so that a move clears only what was written).
   static constexpr unsigned char kTypeUnread = 0;
   std::int64_t changesAtFetch = 0;
   std::vector<unsigned char> types;
+  bool typesNoted = false;
   HRESULT failure = S_OK;
   std::string failureText;
   RowChange change;  // the change being made (SetData, Insert)
@@ -81,6 +83,7 @@ struct RowsetState {
     stale = false;
     changesAtFetch = 0;
     types.clear();
+    typesNoted = false;
     failure = S_OK;
     failureText.clear();
     change.Clear();

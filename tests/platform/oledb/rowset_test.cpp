@@ -237,6 +237,27 @@ TEST_F(RowsetTest, RewritesStoreEveryValueGiven) {
   }
 }
 
+// What a fetch noted of one row is not taken for the next: a text key
+// converted on the first row, then a BLOB key read as text on the second,
+// which the rewrite stores as text.
+TEST_F(RowsetTest, TheTypesNotedOfARowEndWithIt) {
+  ASSERT_EQ(db.Exec("INSERT INTO Item VALUES ('\xC3\xA9', 1, 1.5, NULL), (x'62', 2, 1.5, NULL)"), S_OK);
+  std::unique_ptr<Oledb::Rowset> rows;
+  ASSERT_EQ(db.Query("SELECT * FROM Item ORDER BY nIndex", &rows), S_OK);
+  Row r;
+  auto b = r.All();
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  ASSERT_STREQ(r.Id, "\xE9");
+  ASSERT_EQ(rows->MoveNext(), S_OK);
+  ASSERT_EQ(rows->GetData(b.data(), ULONG(b.size())), S_OK);
+  ASSERT_STREQ(r.Id, "b");
+  r.Set("b", 2, 1.5, nullptr);
+  ASSERT_EQ(rows->SetData(b.data(), ULONG(b.size())), S_OK);
+  rows.reset();
+  EXPECT_EQ(RawQuery(file, "SELECT Id, typeof(Id) FROM Item WHERE nIndex = 2"), "b|text");
+}
+
 // A rewrite with the values the row holds is still a write: on a
 // write-protected file it fails, on a table of plain columns and on one whose
 // every column belongs to its key.
