@@ -472,8 +472,8 @@ inline bool DeliveredDirectly(sqlite3_value* v, int type, const Binding& b) {
       if (type != SQLITE_TEXT) return false;
       const unsigned char* p = sqlite3_value_text(v);
       const std::size_t n = std::size_t(sqlite3_value_bytes(v));
-      if (!p || n >= b.maxLength || !CopyAscii(static_cast<unsigned char*>(b.value), p, n)) return false;
-      static_cast<char*>(b.value)[n] = '\0';
+      // The engine's text ends in a NUL, which is copied with it.
+      if (!p || n >= b.maxLength || !CopyAscii(static_cast<unsigned char*>(b.value), p, n + 1)) return false;
       Delivered(b, DBLENGTH(n));
       return true;
     }
@@ -578,11 +578,11 @@ namespace {
 // One column into `b`, its parts where they lie; false when it could not be
 // delivered.
 inline bool DeliverOne(sqlite3_stmt* stmt, int offset, const Binding& b, TypeNotes* notes) {
-  const std::size_t column = std::size_t(b.ordinal - 1);
-  sqlite3_value* value = sqlite3_column_value(stmt, int(column) + offset);
+  sqlite3_value* value = sqlite3_column_value(stmt, int(b.ordinal) + (offset - 1));
   const int type = sqlite3_value_type(value);
   if (DeliveredDirectly(value, type, b)) return true;
   // Only the general path may convert the value in place.
+  const std::size_t column = std::size_t(b.ordinal - 1);
   if (notes && notes->types[column] == 0) {
     notes->types[column] = (unsigned char)type;
     notes->noted = true;
