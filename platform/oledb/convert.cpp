@@ -438,6 +438,17 @@ inline bool FitInteger(const Binding& b, std::int64_t i) {
 // path would.
 inline bool DeliveredDirectly(sqlite3_value* v, int type, const Binding& b) {
   if (!b.value || b.isObject) return false;
+  // Texts first: the most common binding of a row, which the jump table of
+  // the switch below would reach only by a second comparison.
+  if (b.type == DBTYPE_STR) {
+    if (type != SQLITE_TEXT) return false;
+    const unsigned char* p = sqlite3_value_text(v);
+    const std::size_t n = std::size_t(sqlite3_value_bytes(v));
+    // The engine's text ends in a NUL, which is copied with it.
+    if (!p || n >= b.maxLength || !CopyAscii(static_cast<unsigned char*>(b.value), p, n + 1)) return false;
+    Delivered(b, DBLENGTH(n));
+    return true;
+  }
   switch (b.type) {
     case DBTYPE_R8:
     case DBTYPE_DATE:
@@ -468,15 +479,6 @@ inline bool DeliveredDirectly(sqlite3_value* v, int type, const Binding& b) {
       Store<VARIANT_BOOL>(b.value, sqlite3_value_int64(v) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
       Delivered(b, sizeof(VARIANT_BOOL));
       return true;
-    case DBTYPE_STR: {
-      if (type != SQLITE_TEXT) return false;
-      const unsigned char* p = sqlite3_value_text(v);
-      const std::size_t n = std::size_t(sqlite3_value_bytes(v));
-      // The engine's text ends in a NUL, which is copied with it.
-      if (!p || n >= b.maxLength || !CopyAscii(static_cast<unsigned char*>(b.value), p, n + 1)) return false;
-      Delivered(b, DBLENGTH(n));
-      return true;
-    }
     default:
       return false;
   }
