@@ -35,6 +35,14 @@ bool IsAscii(const unsigned char* p, std::size_t n) {
 // whether they were all ASCII; on false `to` holds the bytes all the same.
 bool CopyAscii(unsigned char* to, const unsigned char* from, std::size_t n) {
   if (n < 8) {
+    if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+      return ((head | tail) & 0x80808080u) == 0;
+    }
     unsigned char any = 0;
     for (std::size_t i = 0; i < n; ++i) any |= (to[i] = from[i]);
     return (any & 0x80) == 0;

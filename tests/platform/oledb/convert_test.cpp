@@ -214,8 +214,9 @@ TEST_F(ConvertTest, TruncationOverflowAndNullRules) {
 
 // Texts and integers at the edges of their bindings: the text that just
 // fits and the one a byte too long, non-ASCII bytes at the start, in the
-// middle and only in the last bytes of texts of 8 bytes and more, and the
-// integers at each end of the binding's range and one past it.
+// middle and only in the last bytes of short texts and of texts of 8 bytes
+// and more, and the integers at each end of the binding's range and one
+// past it.
 TEST_F(ConvertTest, TextsAndIntegersAtTheEdgesOfTheirBindings) {
   struct TextCase {
     const char* stored;  // UTF-8
@@ -234,6 +235,9 @@ TEST_F(ConvertTest, TextsAndIntegersAtTheEdgesOfTheirBindings) {
       {"abcdefgh\xC3\xA9" "jklmnop", 20, "abcdefgh\xE9" "jklmnop", DBSTATUS_S_OK, 16},
       {"abcdefghijklmnop\xC3\xA9", 20, "abcdefghijklmnop\xE9", DBSTATUS_S_OK, 17},
       {"abcdefghi\xC3\xA9", 11, "abcdefghi\xE9", DBSTATUS_S_OK, 10},
+      {"ab", 9, "ab", DBSTATUS_S_OK, 2},
+      {"\xC3\xA9" "cdef", 9, "\xE9" "cdef", DBSTATUS_S_OK, 5},
+      {"abcd\xC3\xA9", 9, "abcd\xE9", DBSTATUS_S_OK, 5},
   };
   int row = 0;
   for (const TextCase& t : texts) {
