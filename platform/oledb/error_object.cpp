@@ -21,8 +21,6 @@ void PostErrorObject(std::string_view text) {
   create->Release();
 }
 
-void ClearErrorObject() { SetErrorInfo(0, nullptr); }
-
 HRESULT Refuse(HRESULT hr, std::string* slot, std::string_view text) {
   if (slot != nullptr) *slot = text;
   PostErrorObject(text);

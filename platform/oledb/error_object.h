@@ -15,12 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/error_info.h"
 #include "platform/win/hresult.h"
 
 namespace Oledb {
 
 void PostErrorObject(std::string_view text);
-void ClearErrorObject();
+inline void ClearErrorObject() { SetErrorInfo(0, nullptr); }
 
 // A call the provider refuses itself: `text` becomes *slot (the object's
 // LastError text) and the thread's error object. Returns hr.

@@ -80,8 +80,12 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
 
 // The thread's error object. A plain pointer, so that reading it needs no
 // initialization check; the first object posted on a thread sets up its
-// release when the thread ends.
-thread_local IErrorInfo* t_error = nullptr;
+// release when the thread ends. Every command clears it: it lies in the
+// static TLS block (initial-exec), read at a fixed offset from the thread
+// pointer instead of through __tls_get_addr. The library is linked by its
+// users or loaded with them, and the few bytes fit the room that the loader
+// keeps for libraries loaded later.
+thread_local IErrorInfo* t_error __attribute__((tls_model("initial-exec"))) = nullptr;
 
 struct ThreadEnd {
   ~ThreadEnd() {
@@ -99,17 +103,26 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
   return S_OK;
 }
 
-HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
-  if (dwReserved != 0) return E_INVALIDARG;
-  IErrorInfo* const before = t_error;
+namespace {
+
+// Out of line, so that the clear of an empty thread needs no stack frame.
+[[gnu::noinline]] void ReplaceErrorInfo(IErrorInfo* before, IErrorInfo* perrinfo) {
   if (perrinfo != nullptr) {
     static_cast<void>(&t_end);  // its first use on the thread sets up its destruction
     perrinfo->AddRef();
-  } else if (before == nullptr) {
-    return S_OK;
   }
   t_error = perrinfo;
   if (before != nullptr) before->Release();
+}
+
+}  // namespace
+
+HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
+  if (dwReserved != 0) return E_INVALIDARG;
+  // Clearing a thread that holds none, as every command does before it
+  // runs, returns before anything else.
+  IErrorInfo* const before = t_error;
+  if (perrinfo != nullptr || before != nullptr) ReplaceErrorInfo(before, perrinfo);
   return S_OK;
 }
 
