@@ -466,9 +466,12 @@ bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
 // Binds `params`, as far as stmt has markers for them, with their values
 // taken into `values` (the bound texts point into these). A reused state's
 // values are taken over one by one, their texts' room with them; those left
-// over are dropped. S_OK, or the failure with its text in *error.
-inline HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers, const Binding* params, ULONG paramCount,
-                       std::ptrdiff_t shift, std::vector<InValue>& values, std::string* error) {
+// over are dropped. S_OK, or the failure with its text in *error. Inlined
+// into both opens: every operation runs it, and its call would cost a frame
+// of eight arguments.
+[[gnu::always_inline]] inline HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers,
+                                                     const Binding* params, ULONG paramCount, std::ptrdiff_t shift,
+                                                     std::vector<InValue>& values, std::string* error) {
   values.reserve(paramCount);  // no reallocation
   // The statement holds the values of its last use: markers that get none
   // now must be NULL.
