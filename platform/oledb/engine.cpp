@@ -63,9 +63,6 @@ namespace {
 constexpr std::size_t kIdlePerText = 2;
 // Texts kept per connection before the cache starts over.
 constexpr std::size_t kMaxTexts = 512;
-// States of ended row sets kept for the next ones: a few row sets are open
-// at once as a rule.
-constexpr std::size_t kSpareRowsets = 4;
 }  // namespace
 
 ConnectionState::~ConnectionState() {
@@ -80,23 +77,17 @@ ConnectionState::~ConnectionState() {
 }
 
 std::unique_ptr<Rowset> ConnectionState::NewRowset() {
-  if (m_spareRowsets.empty()) {
-    // A row set comes back to its connection when it is deleted, where
-    // nothing may throw (RecycleRowset): the room for it is reserved here.
-    m_spareRowsets.reserve(kSpareRowsets);
-    return std::unique_ptr<Rowset>(new Rowset(std::make_unique<RowsetState>()));
-  }
-  std::unique_ptr<Rowset> rowset = std::move(m_spareRowsets.back());
-  m_spareRowsets.pop_back();
+  std::unique_ptr<Rowset> rowset = m_spareRowsets.Take();
+  if (!rowset) rowset.reset(new Rowset(std::make_unique<RowsetState>()));
   return rowset;
 }
 
 bool ConnectionState::RecycleRowset(Rowset* rowset) {
-  // Only into reserved room: a growth could throw.
-  if (m_spareRowsets.size() >= kSpareRowsets || m_spareRowsets.size() == m_spareRowsets.capacity()) return false;
+  // A few row sets are open at once as a rule.
+  if (m_spareRowsets.Full()) return false;
   rowset->m_state->Reset();
   rowset->m_error.clear();
-  m_spareRowsets.emplace_back(rowset);
+  m_spareRowsets.Give(rowset);
   return true;
 }
 

@@ -57,6 +57,27 @@ struct CachedStatement {
   std::vector<sqlite3_stmt*> idle;
 };
 
+// At most N objects kept for reuse in room of their own, so that neither
+// taking one nor giving one back allocates (objects come back where nothing
+// may throw). The last one given back is taken first.
+template <class T, std::size_t N>
+class Spares {
+ public:
+  static constexpr std::size_t kMax = N;
+  bool Full() const { return m_count == N; }
+  // The last one given back, or null.
+  std::unique_ptr<T> Take() { return m_count ? std::move(m_items[--m_count]) : std::unique_ptr<T>(); }
+  // Keeps `item`; the caller has checked that there is room.
+  void Give(T* item) { m_items[m_count++].reset(item); }
+  void Clear() {
+    while (m_count) m_items[--m_count].reset();
+  }
+
+ private:
+  std::unique_ptr<T> m_items[N];
+  std::size_t m_count = 0;
+};
+
 struct ConnectionState;
 struct RowsetState;  // rowset_state.h
 class Command;       // provider.h
@@ -150,8 +171,7 @@ struct ConnectionState {
   // Commands that ended while a session worked on the connection, reset, for
   // the session's next commands; dropped when the session ends (they hold
   // the connection).
-  static constexpr std::size_t kSpareCommands = 4;
-  std::vector<std::unique_ptr<Command>> spareCommands;
+  Spares<Command, 4> spareCommands;
 
   // Journal and checkpoints. A file keeps its journal mode until this
   // connection first writes to it: PrepareWrite, called in autocommit mode
@@ -187,7 +207,7 @@ struct ConnectionState {
   std::unordered_map<std::string, std::shared_ptr<CachedStatement>> m_internal;
   // Closed row sets for the next ones; they hold no connection, so that
   // destroying them destroys them.
-  std::vector<std::unique_ptr<Rowset>> m_spareRowsets;
+  Spares<Rowset, 4> m_spareRowsets;
 };
 
 // Opens the database file `path` (UTF-8): never created; a 0-byte file is an

@@ -18,8 +18,6 @@ namespace Oledb {
 // Session
 
 Session::Session(std::shared_ptr<ConnectionState> connection) : m_connection(std::move(connection)) {
-  // Room for every spare command, so that ending a command never allocates.
-  m_connection->spareCommands.reserve(ConnectionState::kSpareCommands);
   m_connection->attached = true;
 }
 
@@ -30,7 +28,7 @@ Session::~Session() {
     c.localTransaction = false;
   }
   c.attached = false;
-  c.spareCommands.clear();
+  c.spareCommands.Clear();
 }
 
 bool Session::InTransaction() const { return m_connection->localTransaction; }
@@ -129,23 +127,17 @@ HRESULT Session::CreateCommand(CommandPtr* out) {
   m_error.clear();
   if (!out) return E_POINTER;
   out->reset();
-  std::vector<std::unique_ptr<Command>>& spares = m_connection->spareCommands;
-  if (spares.empty()) {
-    out->reset(new Command(m_connection));
-  } else {
-    out->reset(spares.back().release());
-    spares.pop_back();
-  }
+  Command* command = m_connection->spareCommands.Take().release();
+  out->reset(command ? command : new Command(m_connection));
   return S_OK;
 }
 
 void CommandRecycler::operator()(Command* command) const {
   ConnectionState* c = command->m_connection.get();
-  // A spare keeps its connection: the session's end drops the spares. The
-  // room for them is reserved.
-  if (c && c->attached && c->spareCommands.size() < ConnectionState::kSpareCommands) {
+  // A spare keeps its connection: the session's end drops the spares.
+  if (c && c->attached && !c->spareCommands.Full()) {
     command->Reset();
-    c->spareCommands.emplace_back(command);
+    c->spareCommands.Give(command);
     return;
   }
   delete command;
