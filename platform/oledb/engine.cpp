@@ -47,14 +47,6 @@ void StatementLease::End(bool reset) {
   m_connection = nullptr;
 }
 
-inline void StatementLease::Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry,
-                            sqlite3_stmt* stmt) {
-  if (m_stmt) Release();  // an empty lease has nothing to give back (the entry is replaced below)
-  m_connection = connection;
-  m_entry = entry;
-  m_stmt = stmt;
-}
-
 // ---------------------------------------------------------------------------
 // Connection
 
@@ -76,10 +68,8 @@ ConnectionState::~ConnectionState() {
   }
 }
 
-std::unique_ptr<Rowset> ConnectionState::NewRowset() {
-  std::unique_ptr<Rowset> rowset = m_spareRowsets.Take();
-  if (!rowset) rowset.reset(new Rowset(std::make_unique<RowsetState>()));
-  return rowset;
+std::unique_ptr<Rowset> ConnectionState::MakeRowset() {
+  return std::unique_ptr<Rowset>(new Rowset(std::make_unique<RowsetState>()));
 }
 
 bool ConnectionState::RecycleRowset(Rowset* rowset) {
@@ -107,18 +97,14 @@ void ConnectionState::Remember(const std::string& key, std::shared_ptr<CachedSta
   m_texts[key] = std::move(entry);
 }
 
-int ConnectionState::Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out) {
+int ConnectionState::Prepare(const std::shared_ptr<CachedStatement>& entry, StatementLease* out) {
+  static_assert(SQLITE_OK == 0, "Acquire answers 0 for a statement found idle");
   sqlite3_stmt* stmt = nullptr;
-  if (!entry->idle.empty()) {
-    stmt = entry->idle.back();
-    entry->idle.pop_back();
-  } else {
-    int rc = sqlite3_prepare_v3(db, entry->sql.data(), int(entry->sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt);
-      return rc;
-    }
+  int rc = sqlite3_prepare_v3(db, entry->sql.data(), int(entry->sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return rc;
   }
   out->Assign(this, entry, stmt);
   return SQLITE_OK;

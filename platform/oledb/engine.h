@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/oledb/provider.h"
 #include "platform/win/types.h"
 
 struct sqlite3;
@@ -104,7 +105,12 @@ class StatementLease {
   // stepped, or was reset since.
   void ReleaseReset() { End(false); }
   // Ends the lease held and borrows `stmt` of `entry` in its place.
-  void Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry, sqlite3_stmt* stmt);
+  void Assign(ConnectionState* connection, const std::shared_ptr<CachedStatement>& entry, sqlite3_stmt* stmt) {
+    if (m_stmt) Release();  // an empty lease has nothing to give back (the entry is replaced below)
+    m_connection = connection;
+    m_entry = entry;
+    m_stmt = stmt;
+  }
   sqlite3_stmt* get() const { return m_stmt; }
   const CachedStatement& entry() const { return *m_entry; }
   const std::shared_ptr<CachedStatement>& shared() const { return m_entry; }
@@ -132,8 +138,15 @@ struct ConnectionState {
   // valid until the cache changes (Remember, Flush).
   const std::shared_ptr<CachedStatement>* Find(const std::string& key);
   void Remember(const std::string& key, std::shared_ptr<CachedStatement> entry);
-  // A statement of `entry`, from its idle ones or newly prepared.
-  int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
+  // A statement of `entry`, from its idle ones or newly prepared. Every
+  // open runs it: the idle case is inline.
+  int Acquire(const std::shared_ptr<CachedStatement>& entry, StatementLease* out) {
+    if (entry->idle.empty()) return Prepare(entry, out);
+    sqlite3_stmt* const stmt = entry->idle.back();
+    entry->idle.pop_back();  // before the lease held gives its statement back
+    out->Assign(this, entry, stmt);
+    return 0;  // SQLITE_OK
+  }
   // Forgets every cached text (after a change of the schema).
   void Flush();
   void GiveBack(CachedStatement& entry, sqlite3_stmt* stmt, bool reset);
@@ -165,7 +178,11 @@ struct ConnectionState {
   // that ends, released from its statement and connection, comes back
   // through RecycleRowset, which answers false when it keeps enough of them
   // (the caller destroys it then).
-  std::unique_ptr<Rowset> NewRowset();
+  std::unique_ptr<Rowset> NewRowset() {
+    std::unique_ptr<Rowset> rowset = m_spareRowsets.Take();
+    if (!rowset) rowset = MakeRowset();
+    return rowset;
+  }
   bool RecycleRowset(Rowset* rowset);
 
   // Commands that ended while a session worked on the connection, reset, for
@@ -194,6 +211,8 @@ struct ConnectionState {
   bool wal = false;          // the file is in WAL mode (as far as this connection knows)
 
  private:
+  int Prepare(const std::shared_ptr<CachedStatement>& entry, StatementLease* out);
+  static std::unique_ptr<Rowset> MakeRowset();
   void TryCheckpoint();
   bool m_modeSettled = false;
   bool m_checkpointPending = false;
