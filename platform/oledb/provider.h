@@ -327,6 +327,10 @@ class Command {
   // grants it (statuses and properties) as the full check would.
   bool GrantedAgain(DBPROPSET& set, const Props& before);
   void KeepGranted(const DBPROPSET& set, const Props& before, const Props& after);
+  // SetProperties beyond the kept set: every property read and checked, on
+  // the properties held before (refused cleared). Out of line, so that the
+  // usual call, which repeats the kept set, needs no frame of its own.
+  [[gnu::noinline]] HRESULT TakeProperties(DBPROPSET* sets, ULONG setCount, const Props& before);
   std::shared_ptr<ConnectionState> m_connection;
   // The text in UTF-8 behind one byte that marks the kind of row set asked
   // for: the key of the connection's statement cache, kept whole so that an

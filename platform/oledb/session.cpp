@@ -280,10 +280,14 @@ void Command::KeepGranted(const DBPROPSET& set, const Props& before, const Props
 HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   m_error.clear();
   if (setCount && !sets) return E_INVALIDARG;
-  Props props = m_props;
-  props.refused = false;
-  const Props before = props;
+  Props before = m_props;
+  before.refused = false;
   if (setCount == 1 && GrantedAgain(sets[0], before)) return S_OK;
+  return TakeProperties(sets, setCount, before);
+}
+
+HRESULT Command::TakeProperties(DBPROPSET* sets, ULONG setCount, const Props& before) {
+  Props props = before;
   ULONG total = 0, taken = 0;
   for (ULONG s = 0; s < setCount; ++s) {
     DBPROPSET& set = sets[s];
