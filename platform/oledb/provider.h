@@ -317,9 +317,19 @@ class Command {
     Prop props[kMaxProps];
     Props before, after;
   };
+  // The mark in front of m_key: the kind of row set an execute asks for
+  // (1 changeable, 0 read only or none).
+  char KindMark(bool rowsAsked) const {
+    return rowsAsked && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0)) ? '\x01' : '\x00';
+  }
   // Execute's usual case: a row set over the statement of the last execute
   // (m_entry valid, reading rows, the row-set kind of m_key).
   HRESULT OpenAgain(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset, std::ptrdiff_t shift);
+  // Execute's other cases, after its checks: a text not run last, found in
+  // the cache or prepared, a statement without rows, or one that writes.
+  // Out of line, so that the usual case needs none of its frame.
+  [[gnu::noinline]] HRESULT ExecuteText(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
+                                        DBROWCOUNT* affected, std::ptrdiff_t shift);
   // Fills the state of a row set opened over `entry`, its statement leased.
   void StartRowset(RowsetState& state, const CachedStatement& entry) const;
   static GrantedSet::Prop GrantedProp(const DBPROP& p);

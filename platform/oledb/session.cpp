@@ -551,15 +551,20 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
     return Refuse(E_FAIL, &m_error, "the transaction was rolled back after an earlier failure");
   }
 
-  const bool wantChange = rowset && (m_props.change || (m_props.updatabilitySet && m_props.updatability != 0));
-  std::string& key = m_key;
-  const char mark = wantChange ? '\x01' : '\x00';
   // The usual case: rows of the text of the last execute, still cached (a
   // valid entry is the cache's entry of its text).
-  if (rowset && m_entry && m_entry->valid && key[0] == mark && !m_entry->addConstraint && m_entry->columnCount > 0 &&
-      m_entry->readOnly)
+  if (rowset && m_entry && m_entry->valid && m_key[0] == KindMark(true) && !m_entry->addConstraint &&
+      m_entry->columnCount > 0 && m_entry->readOnly)
     return OpenAgain(params, paramCount, rowset, shift);
+  return ExecuteText(params, paramCount, rowset, affected, shift);
+}
 
+HRESULT Command::ExecuteText(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
+                             DBROWCOUNT* affected, std::ptrdiff_t shift) {
+  ConnectionState& c = *m_connection;
+  const bool wantChange = KindMark(rowset != nullptr) != '\x00';
+  std::string& key = m_key;
+  const char mark = KindMark(rowset != nullptr);
   // A text found in the cache is used through the cache's pointer: the
   // cache does not change before the statement has run, and the lease holds
   // the entry of a row set. The statement of a row set is leased straight
