@@ -468,7 +468,9 @@ bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
 [[gnu::always_inline]] inline HRESULT BindParameters(ConnectionState& c, sqlite3_stmt* stmt, int markers,
                                                      const Binding* params, ULONG paramCount, std::ptrdiff_t shift,
                                                      std::vector<InValue>& values, std::string* error) {
-  values.reserve(paramCount);  // no reallocation
+  // Room for a value per binding at once: no reallocation moves the values
+  // that bound texts point into.
+  if (values.size() < paramCount) values.resize(paramCount);
   // The statement holds the values of its last use: markers that get none
   // now must be NULL.
   if (!BindsEveryMarker(params, paramCount, markers)) sqlite3_clear_bindings(stmt);
@@ -480,7 +482,6 @@ bool BindsEveryMarker(const Binding* params, ULONG count, int markers) {
       return Refuse(DB_E_BADORDINAL, error, "parameter ordinal 0");
     }
     if (b.ordinal > DBORDINAL(markers)) continue;
-    if (used == values.size()) values.emplace_back();
     InValue& value = values[used++];
     if (TakeValue(b, shift, InUse::kParameter, &value) != DBSTATUS_S_OK) {
       ++failed;
