@@ -207,10 +207,10 @@ HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shi
 HRESULT Rowset::GetData(const Binding* bindings, ULONG count, std::ptrdiff_t shift, DBORDINAL last) {
   m_error.clear();
   RowsetState& s = *m_state;
-  if (const HRESULT hr = NeedCurrentRow(s, &m_error); FAILED(hr)) return hr;
-  if (count && !bindings) return E_INVALIDARG;
-  if (count && last >= DBORDINAL(s.columns)) {
-    return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
+  if (s.position != RowsetState::Position::kRow) return NeedCurrentRow(s, &m_error);
+  if (count) {
+    if (!bindings) return E_INVALIDARG;
+    if (last >= DBORDINAL(s.columns)) return Refuse(DB_E_BADORDINAL, &m_error, "column ordinal outside the row set");
   }
   if (s.stale) {
     // The row was rewritten through this row set: read what it holds now.
