@@ -340,7 +340,7 @@ class Command {
   // SetProperties beyond the kept set: every property read and checked, on
   // the properties held before (refused cleared). Out of line, so that the
   // usual call, which repeats the kept set, needs no frame of its own.
-  [[gnu::noinline]] HRESULT TakeProperties(DBPROPSET* sets, ULONG setCount, const Props& before);
+  [[gnu::noinline]] HRESULT TakeProperties(DBPROPSET* sets, ULONG setCount, Props before);
   std::shared_ptr<ConnectionState> m_connection;
   // The text in UTF-8 behind one byte that marks the kind of row set asked
   // for: the key of the connection's statement cache, kept whole so that an

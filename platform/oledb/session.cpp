@@ -286,7 +286,7 @@ HRESULT Command::SetProperties(DBPROPSET* sets, ULONG setCount) {
   return TakeProperties(sets, setCount, before);
 }
 
-HRESULT Command::TakeProperties(DBPROPSET* sets, ULONG setCount, const Props& before) {
+HRESULT Command::TakeProperties(DBPROPSET* sets, ULONG setCount, Props before) {
   Props props = before;
   ULONG total = 0, taken = 0;
   for (ULONG s = 0; s < setCount; ++s) {
