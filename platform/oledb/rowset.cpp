@@ -118,13 +118,11 @@ HRESULT Rowset::MoveNext() {
     if (s.offset) {
       s.rowidRead = false;  // read by the first change of the row (CurrentRowid)
       s.changesAtFetch = sqlite3_total_changes64(s.connection->db);
-      // Sized by the first row; a later one clears it only after a note.
-      if (s.types.size() != std::size_t(s.columns)) {
-        s.types.assign(std::size_t(s.columns), RowsetState::kTypeUnread);
-      } else if (s.typesNoted) {
+      // The notes of the row before are cleared only when there are any.
+      if (s.typesNoted) {
         std::memset(s.types.data(), RowsetState::kTypeUnread, s.types.size());
+        s.typesNoted = false;
       }
-      s.typesNoted = false;
     }
     return S_OK;
   }
@@ -178,7 +176,7 @@ HRESULT DeliverFrom(RowsetState& s, sqlite3_stmt* source, int offset, const Bind
   // Fetching converts values in place (a BLOB read as text turns into text):
   // a changeable row set keeps the types as stored for a later change to
   // compare with.
-  const bool keepTypes = offset != 0 && s.types.size() == std::size_t(s.columns);
+  const bool keepTypes = offset != 0;
   static_assert(RowsetState::kTypeUnread == 0, "DeliverRow fills the entries that are 0");
   TypeNotes notes{s.types.data(), false};
 

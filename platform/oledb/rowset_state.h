@@ -53,8 +53,9 @@ struct RowsetState {
   bool stale = false;  // the current row was rewritten since it was fetched
   // What the fetched values of the current row are worth for a change: the
   // connection's count of changed rows at the fetch, and per column the type
-  // of the value before GetData converted it (kTypeUnread until noted;
-  // typesNoted once any entry was, so that a move clears only what was written).
+  // of the value before GetData converted it (kTypeUnread until noted; sized
+  // when a changeable row set starts; typesNoted once any entry was, so that
+  // a move clears only what was written).
   static constexpr unsigned char kTypeUnread = 0;
   std::int64_t changesAtFetch = 0;
   std::vector<unsigned char> types;

@@ -507,6 +507,8 @@ inline void Command::StartRowset(RowsetState& state, const CachedStatement& entr
   state.offset = entry.changeable ? 1 : 0;
   state.columns = entry.columnCount;
   state.changeable = entry.changeable;
+  // A changeable row set notes the types of its values (RowsetState::types).
+  if (entry.changeable) state.types.assign(std::size_t(entry.columnCount), RowsetState::kTypeUnread);
   const LONG up = m_props.updatabilitySet ? m_props.updatability
                                            : (DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT);
   state.mayChange = (up & DBPROPVAL_UP_CHANGE) != 0;
