@@ -64,7 +64,6 @@ struct CachedStatement {
 template <class T, std::size_t N>
 class Spares {
  public:
-  static constexpr std::size_t kMax = N;
   bool Full() const { return m_count == N; }
   // The last one given back, or null.
   std::unique_ptr<T> Take() { return m_count ? std::move(m_items[--m_count]) : std::unique_ptr<T>(); }

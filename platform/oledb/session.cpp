@@ -565,9 +565,9 @@ HRESULT Command::Execute(const Binding* params, ULONG paramCount, std::unique_pt
 HRESULT Command::ExecuteText(const Binding* params, ULONG paramCount, std::unique_ptr<Rowset>* rowset,
                              DBROWCOUNT* affected, std::ptrdiff_t shift) {
   ConnectionState& c = *m_connection;
-  const bool wantChange = KindMark(rowset != nullptr) != '\x00';
-  std::string& key = m_key;
   const char mark = KindMark(rowset != nullptr);
+  const bool wantChange = mark != '\x00';
+  std::string& key = m_key;
   // A text found in the cache is used through the cache's pointer: the
   // cache does not change before the statement has run, and the lease holds
   // the entry of a row set. The statement of a row set is leased straight
