@@ -530,9 +530,33 @@ struct Chain {
   std::vector<Link> links;
 };
 
-bool Flatten(const JoinExpr& x, Chain& out) {
+// Whether every ON condition of the flattened group `g` is made of columns
+// of its own tables ("T.c"), literals, parameters, comparisons and AND, OR,
+// NOT, IS, NULL. Inside its parentheses a condition sees only the group's
+// tables: one that names another table fails as written, and would run once
+// the parentheses are gone. Other shapes (unqualified names, functions,
+// subqueries) are left as written too, since which table a name means is not
+// told here.
+bool ConditionsStayInside(const Tokens& t, const Chain& g) {
+  std::set<std::string> refs{g.ref};
+  for (const Link& l : g.links) refs.insert(l.ref);
+  for (const Link& l : g.links) {
+    for (size_t i = l.onB; i < l.onE; ++i) {
+      if (!IsName(t[i])) continue;
+      if (i + 2 < l.onE && IsPunct(t[i + 1], ".") && IsName(t[i + 2])) {
+        if (!refs.count(FoldAscii(NameOf(t[i])))) return false;
+        i += 2;
+      } else if (!IsAnyWord(t[i], {"AND", "OR", "NOT", "IS", "NULL"})) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool Flatten(const Tokens& t, const JoinExpr& x, Chain& out) {
   if (x.first.group) {
-    if (!Flatten(*x.first.inner, out)) return false;
+    if (!Flatten(t, *x.first.inner, out) || !ConditionsStayInside(t, out)) return false;
   } else {
     out = Chain{x.first.b, x.first.e, x.first.ref, {}};
   }
@@ -549,7 +573,7 @@ bool Flatten(const JoinExpr& x, Chain& out) {
     if (!out.links.empty()) return false;
     Chain right;
     if (s.src.group) {
-      if (!Flatten(*s.src.inner, right)) return false;
+      if (!Flatten(t, *s.src.inner, right) || !ConditionsStayInside(t, right)) return false;
     } else {
       right = Chain{s.src.b, s.src.e, s.src.ref, {}};
     }
@@ -697,7 +721,7 @@ std::optional<std::string> RewriteJoins(std::string_view sql, const Tokens& t) {
     whereE = t.size();
 
   Chain chain;
-  if (!Flatten(*expr, chain)) return std::nullopt;
+  if (!Flatten(t, *expr, chain)) return std::nullopt;
   std::set<std::string> seen{chain.ref};
   for (const Link& l : chain.links)
     if (!seen.insert(l.ref).second)

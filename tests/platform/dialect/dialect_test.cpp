@@ -423,6 +423,11 @@ TEST(DialectRewrite, RunsWhatTheEngineRuns) {
     ASSERT_NE(asWritten[0][0], "error") << asWritten[0][1];
     EXPECT_EQ(rows(Rewrite(text)), asWritten) << Rewrite(text);
   }
+  // A condition inside parentheses sees only the tables there: the text fails
+  // as written, and must not run once its parentheses are gone.
+  const std::string outside = "SELECT B.*, A.v FROM A RIGHT JOIN (B JOIN C ON C.k = A.k) ON A.k = B.k";
+  ASSERT_EQ(rows(outside)[0][0], "error");
+  EXPECT_EQ(rows(Rewrite(outside)), rows(outside)) << Rewrite(outside);
   // Nothing past the NUL reaches the engine, nor the rewritten text.
   EXPECT_EQ(Rewrite("SELECT A.*, B.* FROM A RIGHT JOIN B ON A.k = B.k\0 WHERE A.v = 3"s),
             "SELECT A.*, B.* FROM B LEFT JOIN A ON A.k = B.k");
